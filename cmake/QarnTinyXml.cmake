@@ -1,0 +1,18 @@
+# TinyXML 2.6.2 from Debian's source package, prepared in the build tree by
+# scripts/fetch-tinyxml.sh and built here as a static library with TIXML_USE_STL.
+set(QARN_TINYXML_DIR "${CMAKE_BINARY_DIR}/_deps/tinyxml" CACHE PATH "Prepared TinyXML sources")
+if(NOT EXISTS "${QARN_TINYXML_DIR}/.ready")
+  execute_process(
+    COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/fetch-tinyxml.sh ${QARN_TINYXML_DIR}
+    RESULT_VARIABLE tinyxml_rc)
+  if(NOT tinyxml_rc EQUAL 0)
+    message(FATAL_ERROR "Preparing the TinyXML sources failed (scripts/install-deps.sh sets up apt-get source)")
+  endif()
+endif()
+add_library(tinyxml STATIC
+  ${QARN_TINYXML_DIR}/tinyxml.cpp ${QARN_TINYXML_DIR}/tinystr.cpp
+  ${QARN_TINYXML_DIR}/tinyxmlerror.cpp ${QARN_TINYXML_DIR}/tinyxmlparser.cpp)
+target_compile_definitions(tinyxml PUBLIC TIXML_USE_STL)
+# Third-party code: its own warnings are not ours to fix.
+target_include_directories(tinyxml SYSTEM PUBLIC ${QARN_TINYXML_DIR})
+target_compile_options(tinyxml PRIVATE -w)

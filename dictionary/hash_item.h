@@ -1,0 +1,39 @@
+// The base of everything that can sit in the node table's chains.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+
+namespace varnel_private {
+
+// Byte order argument of the value writes; only big-endian exchanges bytes.
+enum class ByteOrder : std::int32_t { kBigEndian = 0, kLittleEndian = 1, kUnspecified = 2 };
+
+// Code-page selector: 1 = UTF-8, any other value = the system's ANSI code
+// page; a null selector means none.
+using CodePageSelector = const std::int32_t*;
+
+class HashItem {
+ public:
+  HashItem() = default;
+  HashItem(const HashItem&) = delete;
+  HashItem& operator=(const HashItem&) = delete;
+
+  // Writes the item; returns the bytes counted by the item's form (see the
+  // overrides).
+  virtual std::uint32_t Write(std::ostream& out, bool raw, CodePageSelector selector) const = 0;
+  virtual std::uint32_t WriteKeyPart(std::ostream& out, bool raw, CodePageSelector selector) const;
+  virtual std::uint32_t WriteValuePart(std::ostream& out, bool raw, CodePageSelector selector,
+                                       ByteOrder order) const;
+  virtual ~HashItem();
+  virtual std::uint32_t Hash(std::uint32_t modulus) const = 0;
+  virtual bool Equals(const HashItem& other) const = 0;
+
+  HashItem* Next() const noexcept { return next_; }
+  void SetNext(HashItem* next) noexcept { next_ = next; }
+
+ private:
+  HashItem* next_ = nullptr;
+};
+
+}  // namespace varnel_private

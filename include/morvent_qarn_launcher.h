@@ -1,0 +1,52 @@
+/*
+ * Morvent_QARN_Launcher: starts the companion application for a first-run or
+ * maintenance workflow. Plain C interface; one call at a time.
+ */
+#ifndef MORVENT_QARN_LAUNCHER_H
+#define MORVENT_QARN_LAUNCHER_H
+
+#if defined(_WIN32)
+#define MORVENT_QARN_CALL __cdecl
+#if defined(MORVENT_QARN_BUILDING)
+#define MORVENT_QARN_API __declspec(dllexport)
+#else
+#define MORVENT_QARN_API __declspec(dllimport)
+#endif
+#else
+#define MORVENT_QARN_CALL
+#define MORVENT_QARN_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* One launch parameter, UTF-8. An array of them ends at the first record
+ * whose name or value is null. */
+typedef struct NameValuePair {
+  const char* name;
+  const char* value;
+} NameValuePair;
+
+/* Results of morvent_qarn_launcher. */
+enum {
+  MORVENT_QARN_STARTED = 0,           /* the companion's process was created */
+  MORVENT_QARN_NOT_INSTALLED = 1,     /* companion missing; the message was shown */
+  MORVENT_QARN_START_FAILED = 2       /* companion present but could not be started */
+};
+
+/* Starts the companion application for `workflow` (UTF-8, not null).
+ * `parameters` may be null; `owner_window` is the HWND that owns a message box,
+ * or null. Returns one of the results above; never waits for the companion. */
+MORVENT_QARN_API int MORVENT_QARN_CALL morvent_qarn_launcher(const NameValuePair* parameters,
+                                                             void* owner_window,
+                                                             const char* workflow);
+
+/* The exported function's type, for hosts that load the library at run time. */
+typedef int(MORVENT_QARN_CALL* morvent_qarn_launcher_fn)(const NameValuePair*, void*, const char*);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* MORVENT_QARN_LAUNCHER_H */

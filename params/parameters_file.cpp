@@ -1,0 +1,108 @@
+// The parameters file: every parameter as XML in the user's temp folder, for
+// the companion application. Its bytes are the interface to the companion.
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "params/parameter_set.h"
+#include "platform/paths.h"
+#include "platform/thread.h"
+#include "tinyxml.h"
+
+namespace qarn {
+namespace {
+
+constexpr int kWritten = 0;
+constexpr int kNotWritten = 5;
+constexpr int kNoTempFolder = 257;
+
+constexpr const char* kSchemaInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
+constexpr const char* kNameTemplate = "qarnlib_XXXXXX";
+// Folder, separator, template and NUL must fit the 1024-byte path buffer.
+constexpr std::size_t kMaxFolderBytes = platform::kPathBufferSize - 2 - std::strlen("qarnlib_XXXXXX");
+
+bool is_hex_digit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// TinyXML copies text from "&#x" on unchanged, so a malformed reference would
+// reach the file raw and could carry markup. Every "&#x" that does not start a
+// well-formed reference ("&#x", hex digits, ";") gets its "&" written as the
+// reference "&#x26;", which TinyXML passes through and a parser reads as "&".
+std::string neutralize_malformed_references(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 3, "&#x") == 0) {
+      std::size_t j = i + 3;
+      while (j < text.size() && is_hex_digit(text[j])) ++j;
+      if (j == i + 3 || j >= text.size() || text[j] != ';') {
+        out += "&#x26;";
+        continue;
+      }
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+TiXmlDocument build_document(const ParameterSet::Entries& entries) {
+  TiXmlDocument doc;
+  doc.InsertEndChild(TiXmlDeclaration("1.0", "utf-8", ""));
+  TiXmlElement root_template("KETLIB_Kavio");
+  root_template.SetAttribute("xmlns:xsi", kSchemaInstanceNamespace);
+  root_template.SetAttribute("xsi:noNamespaceSchemaLocation", "KETLIB-Kavio.xsd");
+  TiXmlNode* root = doc.InsertEndChild(root_template);
+  TiXmlNode* list = root->InsertEndChild(TiXmlElement("ketlib_parameters"));
+  for (const auto& [name, value] : entries) {
+    TiXmlElement key("key");
+    key.SetAttribute("name", neutralize_malformed_references(name));
+    key.InsertEndChild(TiXmlText(neutralize_malformed_references(value)));
+    list->InsertEndChild(key);
+  }
+  return doc;
+}
+
+}  // namespace
+
+int ParameterSet::WriteParametersFile(const char** path) {
+  const TiXmlDocument doc = build_document(entries_);
+
+  platform::PathBuffer folder{};
+  if (platform::temp_folder(folder) == nullptr) return kNoTempFolder;
+  std::string file_path = folder.data();
+  if (file_path.size() > kMaxFolderBytes) return kNoTempFolder;
+  file_path.push_back(platform::kPathSeparator);
+  const std::size_t name_at = file_path.size();
+  file_path += kNameTemplate;
+
+  // "qarnlib_" + letter + the thread id's last five digits.
+  std::uint32_t n = platform::current_thread_id();
+  for (std::size_t i = file_path.size(); i > file_path.size() - 5; --i) {
+    file_path[i - 1] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  char& letter = file_path[name_at + std::strlen("qarnlib_")];
+
+  platform::File file;
+  for (letter = 'a'; letter <= 'z'; ++letter) {
+    if (platform::path_exists(file_path.c_str())) continue;
+    // Created exclusively: a file that appeared since the test is never
+    // truncated; its letter counts as taken.
+    errno = 0;
+    file = platform::create_new_for_writing(file_path.c_str());
+    if (file) break;
+    if (errno != EEXIST && errno != EACCES) return kNotWritten;
+  }
+  if (!file) return kNotWritten;
+
+  doc.Print(file.get());
+  const bool write_error = std::ferror(file.get()) != 0;
+  const bool close_error = std::fclose(file.release()) != 0;
+
+  path_text_ = "\"" + file_path + "\"";
+  *path = path_text_.c_str();
+  return (write_error || close_error) ? kNotWritten : kWritten;
+}
+
+}  // namespace qarn

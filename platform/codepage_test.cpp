@@ -1,0 +1,124 @@
+#include "platform/codepage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// Both targets run these rows: Windows through its converters, POSIX through
+// the stand-in, so the rows pin the stand-in to the Windows results.
+struct ToWideCase {
+  const char* name;
+  CodePage page;
+  std::string input;
+  std::size_t capacity;  // 0 measures
+  ConversionStatus status;
+  std::u16string written;  // what lands in the buffer (also on "too small")
+  std::size_t length;      // the reported length
+};
+
+const std::vector<ToWideCase>& to_wide_cases() {
+  using S = ConversionStatus;
+  static const std::vector<ToWideCase> cases = {
+      {"utf8 ascii", CodePage::kUtf8, "abc", 8, S::kOk, u"abc", 3},
+      {"utf8 two-byte", CodePage::kUtf8, "\xC3\xA9", 8, S::kOk, u"\u00E9", 1},
+      {"utf8 three-byte", CodePage::kUtf8, "\xE2\x82\xAC", 8, S::kOk, u"\u20AC", 1},
+      {"utf8 four-byte", CodePage::kUtf8, "\xF0\x9F\x98\x80", 8, S::kOk, u"\U0001F600", 2},
+      {"utf8 measure", CodePage::kUtf8, "a\xF0\x9F\x98\x80", 0, S::kOk, u"", 3},
+      {"utf8 embedded nul", CodePage::kUtf8, std::string("a\0b", 3), 8, S::kOk,
+       std::u16string(u"a\0b", 3), 3},
+      {"utf8 lone continuation", CodePage::kUtf8, "a\x80z", 8, S::kOk, u"a\uFFFDz", 3},
+      {"utf8 bad lead", CodePage::kUtf8, "\xFFz", 8, S::kOk, u"\uFFFDz", 2},
+      {"utf8 truncated at end", CodePage::kUtf8, "a\xE2\x82", 8, S::kOk, u"a\uFFFD", 2},
+      {"utf8 truncated mid", CodePage::kUtf8, "\xE2\x82z", 8, S::kOk, u"\uFFFDz", 2},
+      {"utf8 overlong", CodePage::kUtf8, "\xC0\xAF", 8, S::kOk, u"\uFFFD\uFFFD", 2},
+      {"utf8 encoded surrogate", CodePage::kUtf8, "\xED\xA0\x80", 8, S::kOk,
+       u"\uFFFD\uFFFD\uFFFD", 3},
+      {"utf8 above max", CodePage::kUtf8, "\xF4\x90\x80\x80", 8, S::kOk,
+       u"\uFFFD\uFFFD\uFFFD\uFFFD", 4},
+      {"utf8 too small", CodePage::kUtf8, "abcd", 2, S::kBufferTooSmall, u"ab", 0},
+      {"ansi ascii", CodePage::kAnsi, "Az", 8, S::kOk, u"Az", 2},
+      {"ansi latin1", CodePage::kAnsi, "\xE9\xFF\xA0", 8, S::kOk, u"\u00E9\u00FF\u00A0", 3},
+      {"ansi 0x80 block", CodePage::kAnsi, "\x80\x85\x99\x9F", 8, S::kOk,
+       u"\u20AC\u2026\u2122\u0178", 4},
+      {"ansi undefined bytes", CodePage::kAnsi, "\x81\x8D\x8F\x90\x9D", 8, S::kOk,
+       u"\u0081\u008D\u008F\u0090\u009D", 5},
+      {"ansi utf8 bytes stay bytes", CodePage::kAnsi, "\xE2\x80\xA8", 8, S::kOk,
+       u"\u00E2\u20AC\u00A8", 3},
+      {"ansi measure", CodePage::kAnsi, "abc", 0, S::kOk, u"", 3},
+      {"ansi too small", CodePage::kAnsi, "abc", 2, S::kBufferTooSmall, u"ab", 0},
+      {"empty", CodePage::kUtf8, "", 8, S::kOk, u"", 0},
+  };
+  return cases;
+}
+
+TEST(CodePageTest, MultibyteToUtf16) {
+  for (const ToWideCase& c : to_wide_cases()) {
+    SCOPED_TRACE(c.name);
+    std::u16string buffer(16, u'\u7777');
+    const ConversionResult r = multibyte_to_utf16(c.page, c.input.data(), c.input.size(),
+                                                  c.capacity == 0 ? nullptr : &buffer[0], c.capacity);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.length, c.length);
+    EXPECT_EQ(buffer.substr(0, c.written.size()), c.written);
+    // Nothing beyond the capacity (or beyond what was written) is touched.
+    const std::size_t untouched_from = c.capacity == 0 ? 0 : c.capacity;
+    for (std::size_t i = untouched_from; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], u'\u7777') << i;
+  }
+}
+
+struct ToNarrowCase {
+  const char* name;
+  CodePage page;
+  std::u16string input;
+  std::size_t capacity;
+  ConversionStatus status;
+  std::string written;
+  std::size_t length;
+};
+
+const std::vector<ToNarrowCase>& to_narrow_cases() {
+  using S = ConversionStatus;
+  static const std::vector<ToNarrowCase> cases = {
+      {"utf8 ascii", CodePage::kUtf8, u"abc", 8, S::kOk, "abc", 3},
+      {"utf8 e-acute", CodePage::kUtf8, u"\u00E9", 8, S::kOk, "\xC3\xA9", 2},
+      {"utf8 pair", CodePage::kUtf8, u"\U0001F600", 8, S::kOk, "\xF0\x9F\x98\x80", 4},
+      {"utf8 measure", CodePage::kUtf8, u"\u00E9\u20AC", 0, S::kOk, "", 5},
+      {"utf8 lone lead surrogate", CodePage::kUtf8, u"a\xD800z", 8, S::kOk, "a\xEF\xBF\xBDz", 5},
+      {"utf8 lone trail surrogate", CodePage::kUtf8, u"\xDC00", 8, S::kOk, "\xEF\xBF\xBD", 3},
+      {"utf8 too small ascii", CodePage::kUtf8, u"abcd", 2, S::kBufferTooSmall, "ab", 0},
+      {"utf8 too small whole chars", CodePage::kUtf8, u"a\u00E9", 2, S::kBufferTooSmall, "a", 0},
+      {"ansi ascii", CodePage::kAnsi, u"Az", 8, S::kOk, "Az", 2},
+      {"ansi latin1", CodePage::kAnsi, u"\u00E9\u00FF", 8, S::kOk, "\xE9\xFF", 2},
+      {"ansi 0x80 block", CodePage::kAnsi, u"\u20AC\u2026\u0178", 8, S::kOk, "\x80\x85\x9F", 3},
+      {"ansi undefined bytes", CodePage::kAnsi, u"\u0081\u009D", 8, S::kOk, "\x81\x9D", 2},
+      {"ansi unmappable", CodePage::kAnsi, u"a\u4E00b", 8, S::kOk, "a?b", 3},
+      {"ansi measure", CodePage::kAnsi, u"abc", 0, S::kOk, "", 3},
+      {"ansi too small", CodePage::kAnsi, u"abc", 2, S::kBufferTooSmall, "ab", 0},
+      {"empty", CodePage::kAnsi, u"", 8, S::kOk, "", 0},
+  };
+  return cases;
+}
+
+TEST(CodePageTest, Utf16ToMultibyte) {
+  for (const ToNarrowCase& c : to_narrow_cases()) {
+    SCOPED_TRACE(c.name);
+    std::string buffer(16, '\x77');
+    const ConversionResult r = utf16_to_multibyte(c.page, c.input.data(), c.input.size(),
+                                                  c.capacity == 0 ? nullptr : &buffer[0], c.capacity);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.length, c.length);
+    EXPECT_EQ(buffer.substr(0, c.written.size()), c.written);
+    for (std::size_t i = c.written.size(); i < buffer.size(); ++i) {
+      if (i >= c.capacity || c.status == ConversionStatus::kOk) {
+        EXPECT_EQ(buffer[i], '\x77') << i;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,62 @@
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace platform {
+namespace {
+
+std::u16string to16(const char* utf8) {
+  Utf16Text t = utf8_to_utf16(utf8);
+  return t ? std::u16string(t.get()) : std::u16string(u"<null>");
+}
+
+std::string to8(const char16_t* utf16) {
+  Utf8Text t = utf16_to_utf8(utf16);
+  return t ? std::string(t.get()) : std::string("<null>");
+}
+
+TEST(TextTest, EmptyTextIsAnAllocatedEmptyText) {
+  Utf16Text wide = utf8_to_utf16("");
+  ASSERT_TRUE(wide);
+  EXPECT_EQ(wide[0], 0);
+  Utf8Text narrow = utf16_to_utf8(u"");
+  ASSERT_TRUE(narrow);
+  EXPECT_EQ(narrow[0], '\0');
+}
+
+TEST(TextTest, NullGivesNull) {
+  EXPECT_FALSE(utf8_to_utf16(nullptr));
+  EXPECT_FALSE(utf16_to_utf8(nullptr));
+}
+
+// Same expectations on both targets: Windows' converters (flags 0) and the
+// POSIX stand-in replace ill-formed input instead of failing.
+TEST(TextTest, Utf8ToUtf16) {
+  struct Case {
+    const char* utf8;
+    std::u16string utf16;
+  };
+  const Case cases[] = {
+      {"plain", u"plain"},
+      {"fr_CA-\xC3\xA9", u"fr_CA-\u00E9"},
+      {"\xE2\x80\xA6", u"\u2026"},
+      {"\xF0\x9F\x98\x80", u"\U0001F600"},
+      {"a\xFFz", u"a\uFFFDz"},          // byte that never starts a sequence
+      {"a\xC3z", u"a\uFFFDz"},          // truncated sequence
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},    // overlong lead
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+  };
+  for (const Case& c : cases) EXPECT_EQ(to16(c.utf8), c.utf16) << c.utf8;
+}
+
+TEST(TextTest, Utf16ToUtf8) {
+  EXPECT_EQ(to8(u"C:\\Program Files\\Produkt \u00FC"), "C:\\Program Files\\Produkt \xC3\xBC");
+  EXPECT_EQ(to8(u"\U0001F600"), "\xF0\x9F\x98\x80");
+  const char16_t lone[] = {u'a', 0xD800, u'b', 0};
+  EXPECT_EQ(to8(lone), "a\xEF\xBF\xBD" "b");
+}
+
+}  // namespace
+}  // namespace platform

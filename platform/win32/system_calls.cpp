@@ -1,0 +1,98 @@
+#include "platform/system_calls.h"
+
+#include <io.h>
+#include <shlobj.h>
+#include <share.h>
+#include <direct.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "platform/paths.h"
+#include "platform/win32/windows_text.h"
+
+// The image base of the module this code is linked into: the DLL itself.
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
+namespace platform {
+
+const char kPathSeparator = '\\';
+const char* const kExecutableSuffix = ".exe";
+const char* const kTempFolderVariable = "TMP";
+
+namespace system {
+namespace {
+
+constexpr DWORD kFolderBufferUnits = 1024;
+
+Utf16Text allocate(std::size_t units) {
+  return Utf16Text(static_cast<utf16_char*>(std::calloc(units, sizeof(utf16_char))));
+}
+
+}  // namespace
+
+Utf16Text folder_path(int folder_id) {
+  Utf16Text buffer = allocate(kFolderBufferUnits);
+  if (!buffer) return nullptr;
+  const HRESULT hr = ::SHGetFolderPathW(nullptr, folder_id | CSIDL_FLAG_CREATE, nullptr,
+                                        SHGFP_TYPE_CURRENT, as_wide(buffer.get()));
+  if (hr != 0) return nullptr;
+  return buffer;
+}
+
+Utf16Text temp_path() {
+  Utf16Text buffer = allocate(kFolderBufferUnits + 1);
+  if (!buffer) return nullptr;
+  const DWORD n = ::GetTempPathW(kFolderBufferUnits, as_wide(buffer.get()));
+  // A result beyond the buffer is the size it would need: the folder did not fit.
+  if (n == 0 || n > kFolderBufferUnits) return nullptr;
+  return buffer;
+}
+
+Utf16Text module_path() {
+  // Grow until the whole path fits rather than accept a cut one.
+  HMODULE self = reinterpret_cast<HMODULE>(&__ImageBase);
+  for (DWORD units = 260; units <= 32768 * 2; units *= 2) {
+    Utf16Text buffer = allocate(units + 1);
+    if (!buffer) return nullptr;
+    DWORD n = ::GetModuleFileNameW(self, as_wide(buffer.get()), units);
+    if (n == 0) n = ::GetModuleFileNameW(nullptr, as_wide(buffer.get()), units);
+    if (n == 0) return nullptr;
+    if (n < units) return buffer;
+  }
+  return nullptr;
+}
+
+bool exists(const utf16_char* path) { return ::_waccess_s(as_wide(path), 0) == 0; }
+
+int make_directory(const utf16_char* path) { return ::_wmkdir(as_wide(path)); }
+
+std::FILE* open_shared(const utf16_char* path, bool exclusive) {
+  if (!exclusive) return ::_wfsopen(as_wide(path), L"w+b", _SH_DENYNO);
+  int fd = -1;
+  if (::_wsopen_s(&fd, as_wide(path), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYNO,
+                  _S_IREAD | _S_IWRITE) != 0) {
+    return nullptr;
+  }
+  std::FILE* f = ::_wfdopen(fd, L"w+b");
+  if (f == nullptr) ::_close(fd);
+  return f;
+}
+
+bool remove_file(const utf16_char* path) { return ::DeleteFileW(as_wide(path)) != 0; }
+
+}  // namespace system
+
+bool set_environment_variable(const char* name, const char* value) {
+  Utf16Text wide_name = utf8_to_utf16(name);
+  Utf16Text wide_value = value != nullptr ? utf8_to_utf16(value) : nullptr;
+  if (!wide_name || (value != nullptr && !wide_value)) return false;
+  // Both the Win32 environment (GetTempPathW) and the C runtime's copy.
+  const BOOL ok = ::SetEnvironmentVariableW(as_wide(wide_name.get()),
+                                            wide_value ? as_wide(wide_value.get()) : nullptr);
+  ::_wputenv_s(as_wide(wide_name.get()), wide_value ? as_wide(wide_value.get()) : L"");
+  return ok != 0;
+}
+
+}  // namespace platform
