@@ -43,7 +43,9 @@ std::string sep(const std::string& s) {
   return out;
 }
 
-TEST(TempFolderTest, RemovesExactlyOneTrailingSeparator) {
+// Windows normalises the folder it reports, so a doubled separator can only be
+// reported by the POSIX stand-in (see posix/temp_folder_test.cpp).
+TEST(TempFolderTest, RemovesTheTrailingSeparator) {
   ScratchFolder scratch;
   struct Case {
     std::string reported;
@@ -53,7 +55,6 @@ TEST(TempFolderTest, RemovesExactlyOneTrailingSeparator) {
   const Case cases[] = {
       {base, base},
       {base + sep("/"), base},
-      {base + sep("//"), base + sep("/")},
   };
   for (const Case& c : cases) {
     ScopedEnvironment env(kTempFolderVariable, c.reported.c_str());

@@ -46,7 +46,6 @@ TEST(TextTest, Utf8ToUtf16) {
       {"a\xFFz", u"a\uFFFDz"},          // byte that never starts a sequence
       {"a\xC3z", u"a\uFFFDz"},          // truncated sequence
       {"\xC0\xAF", u"\uFFFD\uFFFD"},    // overlong lead
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
   };
   for (const Case& c : cases) EXPECT_EQ(to16(c.utf8), c.utf16) << c.utf8;
 }

@@ -8,6 +8,14 @@
 namespace platform {
 namespace {
 
+TEST(PosixTempFolderTest, OnlyOneTrailingSeparatorGoes) {
+  testing::ScratchFolder scratch;
+  testing::ScopedEnvironment env("TMPDIR", (scratch.path() + "//").c_str());
+  PathBuffer buffer{};
+  ASSERT_NE(temp_folder(buffer), nullptr);
+  EXPECT_EQ(std::string(buffer.data()), scratch.path() + "/");
+}
+
 TEST(PosixTempFolderTest, RootAndDefault) {
   {
     testing::ScopedEnvironment env("TMPDIR", "/");

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The project's test command: installs what is missing, builds every preset and
+# runs every test natively, under the sanitizers, under Wine and the fuzzers'
+# bounded runs. Exits non-zero when anything fails.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh || exit 1
+
+status=0
+step() {
+  echo "==> $*"
+  "$@" || { echo "FAILED: $*"; status=1; }
+}
+
+jobs=$(nproc)
+for preset in native native-asan win32; do
+  if cmake --preset "$preset" >/dev/null; then
+    step cmake --build --preset "$preset" -j "$jobs"
+  else
+    echo "FAILED: configure $preset"; status=1
+  fi
+done
+
+for preset in native native-asan win32; do
+  step ctest --preset "$preset"
+done
+
+if [ -x scripts/run-fuzzers.sh ]; then
+  if cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$jobs"; then
+    step scripts/run-fuzzers.sh build/fuzz "${QARN_FUZZ_SECONDS:-20}"
+  else
+    echo "FAILED: fuzz build"; status=1
+  fi
+fi
+
+if [ "$status" -eq 0 ]; then echo "All test runs passed."; else echo "Some test runs FAILED."; fi
+exit "$status"
