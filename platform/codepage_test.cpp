@@ -35,8 +35,8 @@ const std::vector<ToWideCase>& to_wide_cases() {
       {"utf8 truncated at end", CodePage::kUtf8, "a\xE2\x82", 8, S::kOk, u"a\uFFFD", 2},
       {"utf8 truncated mid", CodePage::kUtf8, "\xE2\x82z", 8, S::kOk, u"\uFFFDz", 2},
       {"utf8 overlong", CodePage::kUtf8, "\xC0\xAF", 8, S::kOk, u"\uFFFD\uFFFD", 2},
-      {"utf8 encoded surrogate", CodePage::kUtf8, "\xED\xA0\x80", 8, S::kOk,
-       u"\uFFFD\uFFFD\uFFFD", 3},
+      {"utf8 encoded surrogate", CodePage::kUtf8, "\xED\xA0\x80", 8, S::kOk, u"\uFFFD\uFFFD\uFFFD",
+       3},
       {"utf8 above max", CodePage::kUtf8, "\xF4\x90\x80\x80", 8, S::kOk,
        u"\uFFFD\uFFFD\uFFFD\uFFFD", 4},
       {"utf8 too small", CodePage::kUtf8, "abcd", 2, S::kBufferTooSmall, u"ab", 0},
@@ -59,14 +59,15 @@ TEST(CodePageTest, MultibyteToUtf16) {
   for (const ToWideCase& c : to_wide_cases()) {
     SCOPED_TRACE(c.name);
     std::u16string buffer(16, u'\u7777');
-    const ConversionResult r = multibyte_to_utf16(c.page, c.input.data(), c.input.size(),
-                                                  c.capacity == 0 ? nullptr : &buffer[0], c.capacity);
+    const ConversionResult r = multibyte_to_utf16(
+        c.page, c.input.data(), c.input.size(), c.capacity == 0 ? nullptr : &buffer[0], c.capacity);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.length, c.length);
     EXPECT_EQ(buffer.substr(0, c.written.size()), c.written);
     // Nothing beyond the capacity (or beyond what was written) is touched.
     const std::size_t untouched_from = c.capacity == 0 ? 0 : c.capacity;
-    for (std::size_t i = untouched_from; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], u'\u7777') << i;
+    for (std::size_t i = untouched_from; i < buffer.size(); ++i)
+      EXPECT_EQ(buffer[i], u'\u7777') << i;
   }
 }
 
@@ -107,8 +108,8 @@ TEST(CodePageTest, Utf16ToMultibyte) {
   for (const ToNarrowCase& c : to_narrow_cases()) {
     SCOPED_TRACE(c.name);
     std::string buffer(16, '\x77');
-    const ConversionResult r = utf16_to_multibyte(c.page, c.input.data(), c.input.size(),
-                                                  c.capacity == 0 ? nullptr : &buffer[0], c.capacity);
+    const ConversionResult r = utf16_to_multibyte(
+        c.page, c.input.data(), c.input.size(), c.capacity == 0 ? nullptr : &buffer[0], c.capacity);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.length, c.length);
     EXPECT_EQ(buffer.substr(0, c.written.size()), c.written);

@@ -83,7 +83,8 @@ ConversionResult multibyte_to_utf16(CodePage page, const char* bytes, std::size_
   // Single-byte: one unit per byte.
   if (capacity == 0) return {count, ConversionStatus::kOk};
   const std::size_t n = count < capacity ? count : capacity;
-  for (std::size_t i = 0; i < n; ++i) out[i] = windows1252_to_unit(static_cast<unsigned char>(bytes[i]));
+  for (std::size_t i = 0; i < n; ++i)
+    out[i] = windows1252_to_unit(static_cast<unsigned char>(bytes[i]));
   if (n < count) return {0, ConversionStatus::kBufferTooSmall};
   return {count, ConversionStatus::kOk};
 }
@@ -93,7 +94,8 @@ ConversionResult utf16_to_multibyte(CodePage page, const utf16_char* units, std:
   if (count == 0) return {0, ConversionStatus::kOk};
   if (page == CodePage::kUtf8) {
     try {
-      return deliver_utf8(utf16_to_utf8_replacing(std::u16string_view(units, count)), out, capacity);
+      return deliver_utf8(utf16_to_utf8_replacing(std::u16string_view(units, count)), out,
+                          capacity);
     } catch (...) {
       return {0, ConversionStatus::kFailed};
     }

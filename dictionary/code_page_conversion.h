@@ -1,0 +1,62 @@
+// Conversion between multibyte text (UTF-8 or the system's ANSI code page)
+// and the engine's UTF-16 text. Failures raise KtErrException.
+#pragma once
+
+#include <cstdint>
+
+#include "dictionary/wide_buffer.h"
+#include "platform/text.h"
+
+namespace varnel_private {
+
+// Points at the selector value, or is null: 1 selects UTF-8, anything else
+// (and null) the system's ANSI code page. (Also declared by hash_item.h.)
+using CodePageSelector = const std::int32_t*;
+constexpr std::int32_t kSelectorUtf8 = 1;
+
+using CountWideFn = std::uint32_t (*)(const char* bytes, std::uint32_t byte_count,
+                                      CodePageSelector selector);
+using ConvertToWideFn = void (*)(const char* bytes, std::uint32_t byte_count, WideBuffer& out,
+                                 CodePageSelector selector);
+using CountNarrowFn = std::uint32_t (*)(const platform::utf16_char* units, std::uint32_t unit_count,
+                                        CodePageSelector selector);
+using ConvertToNarrowFn = std::uint32_t (*)(const platform::utf16_char* units,
+                                            std::uint32_t unit_count, char* out,
+                                            std::uint32_t capacity, CodePageSelector selector);
+
+// The engine converts only through this table.
+struct ConversionTable {
+  CountWideFn count_wide;
+  ConvertToWideFn convert_to_wide;
+  CountNarrowFn count_narrow;
+  ConvertToNarrowFn convert_to_narrow;
+};
+extern const ConversionTable kConversions;
+
+// Units the bytes convert to; 0 for no bytes. Never fails.
+inline std::uint32_t CountWide(const char* bytes, std::uint32_t byte_count,
+                               CodePageSelector selector) {
+  return kConversions.count_wide(bytes, byte_count, selector);
+}
+
+// Converts into `out` (growing it as needed) and sets its length; adds no
+// terminator.
+inline void ConvertToWide(const char* bytes, std::uint32_t byte_count, WideBuffer& out,
+                          CodePageSelector selector) {
+  kConversions.convert_to_wide(bytes, byte_count, out, selector);
+}
+
+// Bytes the units convert to, plus one for a terminator. Never fails.
+inline std::uint32_t CountNarrow(const platform::utf16_char* units, std::uint32_t unit_count,
+                                 CodePageSelector selector) {
+  return kConversions.count_narrow(units, unit_count, selector);
+}
+
+// Bytes written, no terminator. A capacity of 0 with input is too small
+// ("BUFF"), never a size query.
+inline std::uint32_t ConvertToNarrow(const platform::utf16_char* units, std::uint32_t unit_count,
+                                     char* out, std::uint32_t capacity, CodePageSelector selector) {
+  return kConversions.convert_to_narrow(units, unit_count, out, capacity, selector);
+}
+
+}  // namespace varnel_private
