@@ -1,0 +1,125 @@
+#include "dictionary/dictionary_table.h"
+
+#include <new>
+#include <utility>
+
+namespace varnel_private {
+
+namespace {
+
+constexpr std::uint8_t kNodeMajor = 1;
+constexpr std::uint8_t kNodeMinor = 0;
+
+FastArray* NewStore() {
+  auto* store = new FastArray();
+  store->AddRef();
+  return store;
+}
+
+}  // namespace
+
+DictionaryTable::DictionaryTable(bool block_mode)
+    : blocks_(NewStore()),
+      major_(block_mode ? kBlockMajor : kNodeMajor),
+      minor_(block_mode ? kBlockMinor : kNodeMinor) {}
+
+DictionaryTable::~DictionaryTable() {
+  blocks_->Release();
+  for (HashItem*& head : heads_) {
+    while (head != nullptr) {
+      HashItem* next = head->Next();
+      delete head;
+      head = next;
+    }
+  }
+}
+
+std::uint32_t DictionaryTable::Insert(std::unique_ptr<HashItem> item) {
+  const std::uint32_t bucket = item->Hash(kKeyBuckets);
+  item->SetNext(heads_[bucket]);
+  heads_[bucket] = item.release();
+  return bucket;
+}
+
+HashItem* DictionaryTable::Find(const HashItem& probe) {
+  cursor_bucket_ = probe.Hash(kKeyBuckets);
+  cursor_previous_ = nullptr;
+  for (HashItem* item = heads_[cursor_bucket_]; item != nullptr; item = item->Next()) {
+    if (item->Equals(probe)) return item;
+    cursor_previous_ = item;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<HashItem> DictionaryTable::Remove(const HashItem& probe) {
+  HashItem* item = Find(probe);
+  if (item == nullptr) return nullptr;
+  if (cursor_previous_ != nullptr) {
+    cursor_previous_->SetNext(item->Next());
+  } else {
+    heads_[cursor_bucket_] = item->Next();
+  }
+  item->SetNext(nullptr);
+  return std::unique_ptr<HashItem>(item);
+}
+
+std::uint32_t DictionaryTable::Count() const noexcept {
+  std::uint32_t count = 0;
+  for (const HashItem* head : heads_) {
+    for (const HashItem* item = head; item != nullptr; item = item->Next()) ++count;
+  }
+  return count;
+}
+
+void DictionaryTable::PrependChain(std::uint32_t bucket, std::unique_ptr<HashItem>* items,
+                                   std::size_t count) {
+  if (count == 0) return;
+  HashItem* head = heads_[bucket];
+  for (std::size_t i = count; i-- > 0;) {
+    items[i]->SetNext(head);
+    head = items[i].release();
+  }
+  heads_[bucket] = head;
+}
+
+bool DictionaryTable::AddEntry(const unsigned char* key, std::uint32_t key_length,
+                               const platform::utf16_char* value, std::uint32_t value_chars) {
+  if (value_chars > UINT32_MAX / 2) throw std::bad_alloc();
+  const auto* value_bytes = reinterpret_cast<const unsigned char*>(value);
+  if (IsBlockMode()) {
+    return blocks_->Add(key, key_length, value_bytes, 2 * value_chars) != kNoEntry;
+  }
+  const ByteRunKey probe(key, key_length, false);
+  auto entry = std::make_unique<DictionaryEntry>(probe, value_bytes, 2 * value_chars);
+  Remove(probe);  // the unique_ptr result destroys the old entry
+  Insert(std::move(entry));
+  return true;
+}
+
+bool DictionaryTable::AddEntry(const char* key, std::uint32_t key_length,
+                               const platform::utf16_char* value, std::uint32_t value_chars) {
+  return AddEntry(reinterpret_cast<const unsigned char*>(key), key_length, value, value_chars);
+}
+
+std::optional<ValueRef> DictionaryTable::LookUp(const unsigned char* key,
+                                                std::uint32_t key_length) {
+  if (IsBlockMode()) {
+    const EntryNumber number = blocks_->Find(key, key_length);
+    if (number == kNoEntry) return std::nullopt;
+    return blocks_->Value(number);
+  }
+  const ByteRunKey probe(key, key_length, false);
+  const auto* entry = dynamic_cast<const DictionaryEntry*>(Find(probe));
+  if (entry == nullptr) return std::nullopt;
+  return entry->Value();
+}
+
+std::optional<ValueRef> DictionaryTable::LookUp(const char* key, std::uint32_t key_length) {
+  return LookUp(reinterpret_cast<const unsigned char*>(key), key_length);
+}
+
+std::uint32_t DictionaryTable::EntryCount() const noexcept {
+  return IsBlockMode() ? blocks_->LiveCount() : Count();
+}
+
+}  // namespace varnel_private

@@ -1,0 +1,314 @@
+#include "dictionary/fast_array.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+
+namespace varnel_private {
+
+namespace {
+
+bool Fits16(std::uint32_t length) { return length <= FastArray::kMaxTextBytes; }
+
+std::uint32_t Size32(std::size_t size) { return static_cast<std::uint32_t>(size); }
+
+// Appends bytes to a pool and returns their offset.
+std::uint32_t AppendToPool(std::vector<unsigned char>& pool, const unsigned char* bytes,
+                           std::uint32_t length) {
+  const std::uint32_t offset = Size32(pool.size());
+  if (length != 0) pool.insert(pool.end(), bytes, bytes + length);
+  return offset;
+}
+
+const unsigned char* KeyOf(const EntryBlock& block, std::uint32_t local) {
+  return block.key_pool.data() + block.key_offsets[local];
+}
+
+unsigned char* ValueOf(EntryBlock& block, std::uint32_t local) {
+  if (!block.value_buffers.empty() && block.value_buffers[local] != nullptr) {
+    return block.value_buffers[local].get();
+  }
+  return block.value_pool.data() + block.value_offsets[local];
+}
+
+const unsigned char* ValueOf(const EntryBlock& block, std::uint32_t local) {
+  return ValueOf(const_cast<EntryBlock&>(block), local);
+}
+
+unsigned char* ExtraOf(EntryBlock& block, std::uint32_t extra) {
+  if (!block.extra_buffers.empty() && block.extra_buffers[extra] != nullptr) {
+    return block.extra_buffers[extra].get();
+  }
+  return block.extra_pool.data() + block.extra_offsets[extra];
+}
+
+// Index of the entry's extra text, or the extra count when it has none.
+std::uint32_t ExtraIndexOf(const EntryBlock& block, std::uint32_t local) {
+  const auto& owners = block.extra_owners;
+  const auto it = std::lower_bound(owners.begin(), owners.end(), local);
+  if (it == owners.end() || *it != local) return block.ExtraCount();
+  return Size32(static_cast<std::size_t>(it - owners.begin()));
+}
+
+// Replaces a text held at `current` (length `length`): in place when not
+// longer, otherwise in a buffer of its own that `buffers` (one slot per text,
+// created on demand with `slots` entries) holds at `slot`.
+void ReplaceText(unsigned char* current, std::uint16_t& length, std::uint32_t& offset,
+                 std::vector<std::unique_ptr<unsigned char[]>>& buffers, std::size_t slots,
+                 std::uint32_t slot, const unsigned char* bytes, std::uint32_t n) {
+  if (n <= length) {
+    if (n != 0) std::memmove(current, bytes, n);
+    length = static_cast<std::uint16_t>(n);
+    return;
+  }
+  auto buffer = std::make_unique<unsigned char[]>(n);
+  std::memcpy(buffer.get(), bytes, n);
+  if (buffers.empty()) buffers.resize(slots);
+  buffers[slot] = std::move(buffer);
+  length = static_cast<std::uint16_t>(n);
+  offset = 0;
+}
+
+}  // namespace
+
+FastArray::FastArray() = default;
+FastArray::~FastArray() = default;
+
+bool FastArray::Locate(EntryNumber number, const EntryBlock** block,
+                       std::uint32_t* local) const noexcept {
+  if (number >= total_ || blocks_.empty()) return false;
+  // Bases ascend: the block is the last one whose base is not above number.
+  const auto it = std::upper_bound(blocks_.begin(), blocks_.end(), number,
+                                   [](EntryNumber n, const EntryBlock& b) { return n < b.base; });
+  if (it == blocks_.begin()) return false;
+  const EntryBlock& found = *(it - 1);
+  const std::uint32_t offset = number - found.base;
+  if (offset >= found.count) return false;
+  *block = &found;
+  *local = offset;
+  return true;
+}
+
+bool FastArray::LocateLive(EntryNumber number, const EntryBlock** block,
+                           std::uint32_t* local) const noexcept {
+  if (!Locate(number, block, local)) return false;
+  return !(*block)->has_keys || (*block)->key_lengths[*local] != 0;
+}
+
+std::int32_t FastArray::BlockOf(EntryNumber number) const noexcept {
+  const EntryBlock* block = nullptr;
+  std::uint32_t local = 0;
+  if (!Locate(number, &block, &local)) return -1;
+  return static_cast<std::int32_t>(block - blocks_.data());
+}
+
+bool FastArray::IsLive(EntryNumber number) const noexcept {
+  const EntryBlock* block = nullptr;
+  std::uint32_t local = 0;
+  return LocateLive(number, &block, &local);
+}
+
+EntryNumber FastArray::Find(const unsigned char* key, std::uint32_t key_length) const noexcept {
+  for (const EntryNumber number : index_[KeyHash(key, key_length)]) {
+    const EntryBlock* block = nullptr;
+    std::uint32_t local = 0;
+    if (!Locate(number, &block, &local) || !block->has_keys) continue;
+    if (block->key_lengths[local] != key_length) continue;
+    if (key_length == 0 || std::memcmp(KeyOf(*block, local), key, key_length) == 0) return number;
+  }
+  return kNoEntry;
+}
+
+EntryBlock& FastArray::OpenRunTimeBlock() {
+  if (current_ >= 0) return blocks_[static_cast<std::size_t>(current_)];
+  EntryBlock block;
+  block.base = total_;
+  block.key_offsets.reserve(kRunTimeBlockEntries);
+  block.key_lengths.reserve(kRunTimeBlockEntries);
+  block.value_offsets.reserve(kRunTimeBlockEntries);
+  block.value_lengths.reserve(kRunTimeBlockEntries);
+  blocks_.push_back(std::move(block));
+  current_ = static_cast<std::int32_t>(blocks_.size() - 1);
+  return blocks_.back();
+}
+
+EntryNumber FastArray::Add(const unsigned char* key, std::uint32_t key_length,
+                           const unsigned char* value, std::uint32_t value_bytes,
+                           const unsigned char* extra, std::uint32_t extra_bytes) {
+  if (!Fits16(key_length) || !Fits16(value_bytes) || !Fits16(extra_bytes)) return kNoEntry;
+  const EntryNumber existing = Find(key, key_length);
+  if (existing != kNoEntry) {
+    SetValue(value, value_bytes, existing);
+    const EntryBlock* found = nullptr;
+    std::uint32_t local = 0;
+    if (extra_bytes > 0 && Locate(existing, &found, &local)) {
+      auto& block = blocks_[static_cast<std::size_t>(found - blocks_.data())];
+      if (block.ExtraCount() == 0) {
+        block.extra_pool.reserve(block.extra_pool.size() + extra_bytes);
+        block.extra_owners.reserve(1);
+        block.extra_offsets.reserve(1);
+        block.extra_lengths.reserve(1);
+        block.extra_offsets.push_back(AppendToPool(block.extra_pool, extra, extra_bytes));
+        block.extra_lengths.push_back(static_cast<std::uint16_t>(extra_bytes));
+        block.extra_owners.push_back(local);
+      } else {
+        SetExtra(extra, extra_bytes, existing);
+      }
+    }
+    return existing;
+  }
+  if (total_ == kNoEntry - 1) return kNoEntry;  // numbers exhausted
+
+  auto& bucket = index_[KeyHash(key, key_length)];
+  // Reserved first so that nothing can fail once the block has changed.
+  if (bucket.size() == bucket.capacity())
+    bucket.reserve(std::max<std::size_t>(4, 2 * bucket.size()));
+  EntryBlock& block = OpenRunTimeBlock();
+  block.key_pool.reserve(block.key_pool.size() + key_length);
+  block.value_pool.reserve(block.value_pool.size() + value_bytes);
+  if (extra_bytes > 0) {
+    block.extra_pool.reserve(block.extra_pool.size() + extra_bytes);
+    block.extra_owners.reserve(kRunTimeBlockEntries);
+    block.extra_offsets.reserve(kRunTimeBlockEntries);
+    block.extra_lengths.reserve(kRunTimeBlockEntries);
+  }
+
+  const std::uint32_t local = block.count;
+  block.key_offsets.push_back(AppendToPool(block.key_pool, key, key_length));
+  block.key_lengths.push_back(static_cast<std::uint16_t>(key_length));
+  block.value_offsets.push_back(AppendToPool(block.value_pool, value, value_bytes));
+  block.value_lengths.push_back(static_cast<std::uint16_t>(value_bytes));
+  if (!block.value_buffers.empty()) block.value_buffers.emplace_back();
+  if (extra_bytes > 0) {
+    block.extra_offsets.push_back(AppendToPool(block.extra_pool, extra, extra_bytes));
+    block.extra_lengths.push_back(static_cast<std::uint16_t>(extra_bytes));
+    block.extra_owners.push_back(local);
+    if (!block.extra_buffers.empty()) block.extra_buffers.emplace_back();
+  }
+  ++block.count;
+  ++block.live;
+  bucket.push_back(total_);
+  if (block.count == kRunTimeBlockEntries) {
+    // Closed for good: give back what the pools reserved beyond their texts.
+    block.key_pool.shrink_to_fit();
+    block.value_pool.shrink_to_fit();
+    block.extra_pool.shrink_to_fit();
+    current_ = -1;
+  }
+  ++live_;
+  return total_++;
+}
+
+ValueRef FastArray::Value(EntryNumber number) const {
+  const EntryBlock* block = nullptr;
+  std::uint32_t local = 0;
+  if (!LocateLive(number, &block, &local)) return ValueRef();
+  return ValueRef(ValueOf(*block, local), block->value_lengths[local]);
+}
+
+bool FastArray::KeyText(EntryNumber number, unsigned char* buffer, std::uint32_t capacity,
+                        std::uint32_t* out_length) const noexcept {
+  const EntryBlock* block = nullptr;
+  std::uint32_t local = 0;
+  if (!LocateLive(number, &block, &local)) return false;
+  if (!block->has_keys || block->key_lengths[local] >= capacity) {
+    if (capacity >= 1) buffer[0] = 0;
+    return false;
+  }
+  const std::uint32_t length = block->key_lengths[local];
+  if (length != 0) std::memcpy(buffer, KeyOf(*block, local), length);
+  buffer[length] = 0;
+  if (out_length != nullptr) *out_length = length;
+  return true;
+}
+
+bool FastArray::SetValue(const unsigned char* bytes, std::uint32_t byte_length,
+                         EntryNumber number) {
+  const EntryBlock* found = nullptr;
+  std::uint32_t local = 0;
+  if (!Fits16(byte_length) || !LocateLive(number, &found, &local)) return false;
+  auto& block = blocks_[static_cast<std::size_t>(found - blocks_.data())];
+  ReplaceText(ValueOf(block, local), block.value_lengths[local], block.value_offsets[local],
+              block.value_buffers, block.count, local, bytes, byte_length);
+  return true;
+}
+
+bool FastArray::SetExtra(const unsigned char* bytes, std::uint32_t byte_length,
+                         EntryNumber number) {
+  const EntryBlock* found = nullptr;
+  std::uint32_t local = 0;
+  if (!Fits16(byte_length) || !LocateLive(number, &found, &local)) return false;
+  auto& block = blocks_[static_cast<std::size_t>(found - blocks_.data())];
+  const std::uint32_t extra = ExtraIndexOf(block, local);
+  if (extra == block.ExtraCount()) return false;
+  ReplaceText(ExtraOf(block, extra), block.extra_lengths[extra], block.extra_offsets[extra],
+              block.extra_buffers, block.ExtraCount(), extra, bytes, byte_length);
+  return true;
+}
+
+bool FastArray::EntryTexts(EntryNumber number, ByteView* key, ByteView* value,
+                           ByteView* extra) const {
+  const EntryBlock* found = nullptr;
+  std::uint32_t local = 0;
+  if (!LocateLive(number, &found, &local)) return false;
+  auto& block = const_cast<EntryBlock&>(*found);
+  if (key != nullptr) {
+    *key = block.has_keys ? ByteView{KeyOf(block, local), block.key_lengths[local]} : ByteView{};
+  }
+  if (value != nullptr) *value = ByteView{ValueOf(block, local), block.value_lengths[local]};
+  if (extra != nullptr) {
+    const std::uint32_t index = ExtraIndexOf(block, local);
+    *extra = index == block.ExtraCount()
+                 ? ByteView{}
+                 : ByteView{ExtraOf(block, index), block.extra_lengths[index]};
+  }
+  return true;
+}
+
+EntryBlock& FastArray::PrepareBlockSlot() {
+  current_ = -1;
+  pending_ = std::make_unique<EntryBlock>();
+  return *pending_;
+}
+
+void FastArray::DropPendingBlock() noexcept { pending_.reset(); }
+
+bool FastArray::ReplaceDuplicate(std::uint32_t bucket, const unsigned char* key,
+                                 std::uint32_t key_length, const unsigned char* value,
+                                 std::uint32_t value_bytes) {
+  for (const EntryNumber number : index_[bucket]) {
+    const EntryBlock* block = nullptr;
+    std::uint32_t local = 0;
+    if (!LocateLive(number, &block, &local) || !block->has_keys) continue;
+    if (block->key_lengths[local] != key_length) continue;
+    if (key_length != 0 && std::memcmp(KeyOf(*block, local), key, key_length) != 0) continue;
+    return SetValue(value, value_bytes, number);
+  }
+  return false;
+}
+
+void FastArray::FinishPendingBlock(const std::vector<IndexAddition>& additions) {
+  if (pending_ == nullptr) return;
+  if (pending_->live == 0 || pending_->count == 0) {
+    pending_.reset();
+    return;
+  }
+  std::array<std::uint32_t, kKeyBuckets> grow{};
+  for (const IndexAddition& addition : additions) ++grow[addition.bucket];
+  for (std::uint32_t b = 0; b < kKeyBuckets; ++b) {
+    if (grow[b] != 0) index_[b].reserve(index_[b].size() + grow[b]);
+  }
+  blocks_.reserve(blocks_.size() + 1);
+  // Nothing below allocates.
+  const EntryNumber base = total_;
+  for (const IndexAddition& addition : additions)
+    index_[addition.bucket].push_back(base + addition.local);
+  pending_->base = base;
+  total_ += pending_->count;
+  live_ += pending_->live;
+  blocks_.push_back(std::move(*pending_));
+  pending_.reset();
+}
+
+}  // namespace varnel_private

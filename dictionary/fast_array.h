@@ -1,0 +1,110 @@
+// The block store: entries in blocks of parallel arrays, indexed by 1021
+// buckets of global entry numbers.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "dictionary/entry_block.h"
+#include "dictionary/key_hash.h"
+#include "dictionary/ref_count_obj.h"
+#include "dictionary/value_ref.h"
+
+namespace varnel_private {
+
+using EntryNumber = std::uint32_t;
+constexpr EntryNumber kNoEntry = 0xFFFFFFFFu;
+
+// A view of stored bytes; valid until the store changes.
+struct ByteView {
+  const unsigned char* data = nullptr;
+  std::uint32_t size = 0;
+};
+
+class FastArray : public RefCountObj {
+ public:
+  static constexpr std::uint32_t kRunTimeBlockEntries = 100;
+  // Key, value and extra lengths are 16-bit.
+  static constexpr std::uint32_t kMaxTextBytes = 0xFFFF;
+
+  FastArray();
+  ~FastArray() override;
+
+  // Block index holding the number, or -1.
+  std::int32_t BlockOf(EntryNumber number) const noexcept;
+  bool IsLive(EntryNumber number) const noexcept;
+
+  // Global number of the key, or kNoEntry.
+  EntryNumber Find(const unsigned char* key, std::uint32_t key_length) const noexcept;
+
+  // Adds a new key, or gives an existing key the new value (and extra text).
+  // Returns the entry's number, or kNoEntry when a text is over kMaxTextBytes
+  // (nothing is changed then).
+  EntryNumber Add(const unsigned char* key, std::uint32_t key_length, const unsigned char* value,
+                  std::uint32_t value_bytes, const unsigned char* extra = nullptr,
+                  std::uint32_t extra_bytes = 0);
+
+  // A new copy of the entry's value; the empty value when there is none.
+  ValueRef Value(EntryNumber number) const;
+  // Copies the key and a terminating 0 into buffer; false when there is no
+  // such live entry (buffer untouched) or the key does not fit (buffer[0] = 0
+  // when capacity allows).
+  bool KeyText(EntryNumber number, unsigned char* buffer, std::uint32_t capacity,
+               std::uint32_t* out_length) const noexcept;
+  // Replace a live entry's value or extra text: shorter ones in place, longer
+  // ones into a buffer of their own. False for no such entry (or no extra
+  // text), and for texts over kMaxTextBytes.
+  bool SetValue(const unsigned char* bytes, std::uint32_t byte_length, EntryNumber number);
+  bool SetExtra(const unsigned char* bytes, std::uint32_t byte_length, EntryNumber number);
+
+  // Views of a live entry's texts; false when the number is not live. The
+  // extra view is empty (null data) for an entry without an extra text.
+  bool EntryTexts(EntryNumber number, ByteView* key, ByteView* value, ByteView* extra) const;
+
+  std::uint32_t LiveCount() const noexcept { return live_; }
+  std::uint32_t Total() const noexcept { return total_; }
+  std::uint32_t BlockCount() const noexcept { return static_cast<std::uint32_t>(blocks_.size()); }
+  std::int32_t CurrentBlock() const noexcept { return current_; }
+  const EntryBlock& Block(std::uint32_t index) const { return blocks_[index]; }
+  std::uint32_t BucketSize(std::uint32_t bucket) const noexcept {
+    return static_cast<std::uint32_t>(index_[bucket].size());
+  }
+
+  // --- For the binary loader. -------------------------------------------
+
+  // A freshly initialised slot for a block read from a file. Any run-time
+  // block is closed, so numbering stays consecutive across blocks.
+  EntryBlock& PrepareBlockSlot();
+  bool HasPendingBlock() const noexcept { return pending_ != nullptr; }
+  // Drops the pending slot and everything it holds.
+  void DropPendingBlock() noexcept;
+  // For a key of a block loaded over existing entries: looks through the
+  // bucket's numbers (none of the pending block is indexed yet) for a live
+  // entry with an equal key; on a match that entry takes the value and the
+  // result is true.
+  bool ReplaceDuplicate(std::uint32_t bucket, const unsigned char* key, std::uint32_t key_length,
+                        const unsigned char* value, std::uint32_t value_bytes);
+  struct IndexAddition {
+    std::uint32_t bucket;  // below kKeyBuckets
+    std::uint32_t local;   // below the pending block's count
+  };
+  // Keeps the pending block when it has live entries: its base becomes
+  // Total(), the additions enter the index in order, and Total() and
+  // LiveCount() grow. Otherwise the block is dropped and nothing is indexed.
+  void FinishPendingBlock(const std::vector<IndexAddition>& additions);
+
+ private:
+  bool Locate(EntryNumber number, const EntryBlock** block, std::uint32_t* local) const noexcept;
+  bool LocateLive(EntryNumber number, const EntryBlock** block,
+                  std::uint32_t* local) const noexcept;
+  EntryBlock& OpenRunTimeBlock();
+
+  std::int32_t current_ = -1;
+  std::uint32_t total_ = 0;
+  std::uint32_t live_ = 0;
+  std::vector<std::uint32_t> index_[kKeyBuckets];
+  std::vector<EntryBlock> blocks_;
+  std::unique_ptr<EntryBlock> pending_;
+};
+
+}  // namespace varnel_private
