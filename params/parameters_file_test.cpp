@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "params/parameter_set.h"
+#include "platform/paths.h"
+#include "platform/scratch_folder_test_util.h"
+#include "platform/thread.h"
+
+namespace qarn {
+namespace {
+
+using platform::testing::ScopedEnvironment;
+using platform::testing::ScratchFolder;
+
+const std::string kHead =
+    "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
+    "<KETLIB_Kavio xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+    "xsi:noNamespaceSchemaLocation=\"KETLIB-Kavio.xsd\">\n";
+
+std::string digits() {
+  std::uint32_t n = platform::current_thread_id();
+  std::string d(5, '0');
+  for (std::size_t i = 5; i > 0; --i, n /= 10) d[i - 1] = static_cast<char>('0' + n % 10);
+  return d;
+}
+
+class ParametersFileTest : public ::testing::Test {
+ protected:
+  ScratchFolder scratch_;
+  ScopedEnvironment temp_{platform::kTempFolderVariable, scratch_.path().c_str()};
+
+  // Writes the set, checks the quoted path, returns the file's bytes.
+  std::string write(const std::vector<NameValuePair>& records, int expected_result = 0) {
+    std::vector<NameValuePair> terminated = records;
+    terminated.push_back({nullptr, nullptr});
+    ParameterSet set(terminated.data());
+    const char* path = nullptr;
+    EXPECT_EQ(set.WriteParametersFile(&path), expected_result);
+    if (path == nullptr) return "<no file>";
+    const std::string quoted = path;
+    EXPECT_EQ(quoted, "\"" + (scratch_ / ("qarnlib_a" + digits())) + "\"");
+    const std::string file = quoted.substr(1, quoted.size() - 2);
+    const std::string bytes = ScratchFolder::read_file(file);
+    platform::delete_file(platform::utf8_to_utf16(file.c_str()).get());  // frees letter a again
+    return bytes;
+  }
+};
+
+TEST_F(ParametersFileTest, WorkedExample) {
+  EXPECT_EQ(write({{"AppName", "R&D > 2"}, {"--appLocale=", "en_US"}}),
+            kHead +
+                "    <ketlib_parameters>\n"
+                "        <key name=\"--appLocale=\">en_US</key>\n"
+                "        <key name=\"AppName\">R&amp;D &gt; 2</key>\n"
+                "    </ketlib_parameters>\n"
+                "</KETLIB_Kavio>\n");
+}
+
+TEST_F(ParametersFileTest, EmptySetHasFourLines) {
+  EXPECT_EQ(write({}), kHead + "    <ketlib_parameters />\n</KETLIB_Kavio>\n");
+}
+
+TEST_F(ParametersFileTest, EscapingOfNamesAndValues) {
+  struct Case {
+    const char* value;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"a<b>c", "a&lt;b&gt;c"},
+      {"\"q\" 'a'", "&quot;q&quot; &apos;a&apos;"},
+      {"line\nfeed\ttab\rcr\x01", "line&#x0A;feed&#x09;tab&#x0D;cr&#x01;"},
+      {"&#x41;", "&#x41;"},
+      {"&#65;", "&amp;#65;"},
+      {"x &#x1F600; y", "x &#x1F600; y"},
+      {"\xC3\xA9\xE2\x80\xA6\x7F", "\xC3\xA9\xE2\x80\xA6\x7F"},
+      // A "&#x" that is not a well-formed reference cannot smuggle markup.
+      {"&#x</key><key name=\"evil\">", "&#x26;#x&lt;/key&gt;&lt;key name=&quot;evil&quot;&gt;"},
+      {"&#x;", "&#x26;#x;"},
+      {"&#xZZ;", "&#x26;#xZZ;"},
+      {"end &#x41", "end &#x26;#x41"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(write({{"k", c.value}}), kHead + "    <ketlib_parameters>\n        <key name=\"k\">" +
+                                           c.written + "</key>\n    </ketlib_parameters>\n</KETLIB_Kavio>\n")
+        << c.value;
+  }
+}
+
+TEST_F(ParametersFileTest, NameWithAQuoteIsWrittenBetweenApostrophes) {
+  const std::string bytes = write({{"say \"hi\"", "v"}, {"a<b", "w"}});
+  EXPECT_NE(bytes.find("        <key name='say &quot;hi&quot;'>v</key>\n"), std::string::npos);
+  EXPECT_NE(bytes.find("        <key name=\"a&lt;b\">w</key>\n"), std::string::npos);
+}
+
+TEST_F(ParametersFileTest, TakenNamesMoveToTheNextLetterUntilZ) {
+  const std::string stem = scratch_ / "qarnlib_";
+  ScratchFolder::write_file(stem + "a" + digits(), "left from an earlier launch");
+  platform::make_directory((stem + "b" + digits()).c_str());  // a folder counts as taken too
+  {
+    ParameterSet set(nullptr);
+    const char* path = nullptr;
+    ASSERT_EQ(set.WriteParametersFile(&path), 0);
+    EXPECT_EQ(std::string(path), "\"" + stem + "c" + digits() + "\"");
+  }
+  EXPECT_EQ(ScratchFolder::read_file(stem + "a" + digits()), "left from an earlier launch");
+  for (char letter = 'c'; letter <= 'z'; ++letter) {
+    ScratchFolder::write_file(stem + letter + digits(), "");
+  }
+  ParameterSet set(nullptr);
+  const char* path = nullptr;
+  EXPECT_EQ(set.WriteParametersFile(&path), 5);
+  EXPECT_EQ(path, nullptr);
+}
+
+TEST_F(ParametersFileTest, MissingOrOverlongTempFolder) {
+  struct Case {
+    std::string folder;
+    int result;
+  };
+  const Case cases[] = {
+      {scratch_ / "missing", 5},  // cannot be created there
+      {scratch_.path() + std::string(1100, 'x'), 257},
+  };
+  for (const Case& c : cases) {
+    ScopedEnvironment env(platform::kTempFolderVariable, c.folder.c_str());
+    ParameterSet set(nullptr);
+    const char* path = nullptr;
+    EXPECT_EQ(set.WriteParametersFile(&path), c.result) << c.folder.size();
+    EXPECT_EQ(path, nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace qarn
