@@ -34,11 +34,18 @@ const std::vector<ToWideCase>& to_wide_cases() {
       {"utf8 bad lead", CodePage::kUtf8, "\xFFz", 8, S::kOk, u"\uFFFDz", 2},
       {"utf8 truncated at end", CodePage::kUtf8, "a\xE2\x82", 8, S::kOk, u"a\uFFFD", 2},
       {"utf8 truncated mid", CodePage::kUtf8, "\xE2\x82z", 8, S::kOk, u"\uFFFDz", 2},
-      {"utf8 overlong", CodePage::kUtf8, "\xC0\xAF", 8, S::kOk, u"\uFFFD\uFFFD", 2},
-      {"utf8 encoded surrogate", CodePage::kUtf8, "\xED\xA0\x80", 8, S::kOk, u"\uFFFD\uFFFD\uFFFD",
-       3},
-      {"utf8 above max", CodePage::kUtf8, "\xF4\x90\x80\x80", 8, S::kOk,
-       u"\uFFFD\uFFFD\uFFFD\uFFFD", 4},
+      {"utf8 invalid two-byte lead", CodePage::kUtf8, "\xC0\xAF", 8, S::kOk, u"\uFFFD\uFFFD", 2},
+      // A lead and an out-of-range second byte are replaced together.
+      {"utf8 overlong three-byte", CodePage::kUtf8, "\xE0\x80\x80", 8, S::kOk, u"\uFFFD\uFFFD", 2},
+      {"utf8 overlong four-byte", CodePage::kUtf8, "\xF0\x8F\xBF\xBF", 8, S::kOk,
+       u"\uFFFD\uFFFD\uFFFD", 3},
+      {"utf8 encoded surrogate", CodePage::kUtf8, "\xED\xA0\x80", 8, S::kOk, u"\uFFFD\uFFFD", 2},
+      {"utf8 above max", CodePage::kUtf8, "\xF4\x90\x80\x80", 8, S::kOk, u"\uFFFD\uFFFD\uFFFD", 3},
+      {"utf8 highest", CodePage::kUtf8, "\xF4\x8F\xBF\xBF", 8, S::kOk, u"\U0010FFFF", 2},
+      {"utf8 no such lead", CodePage::kUtf8, "\xF5\x80\xF8", 8, S::kOk, u"\uFFFD\uFFFD\uFFFD", 3},
+      {"utf8 cut by ascii", CodePage::kUtf8, "\xE2\x28\xA1", 8, S::kOk, u"\uFFFD(\uFFFD", 3},
+      {"utf8 valid prefix cut", CodePage::kUtf8, "\xF0\x90\x80z", 8, S::kOk, u"\uFFFDz", 2},
+      {"utf8 noncharacter kept", CodePage::kUtf8, "\xEF\xBF\xBE", 8, S::kOk, u"\uFFFE", 1},
       {"utf8 too small", CodePage::kUtf8, "abcd", 2, S::kBufferTooSmall, u"ab", 0},
       {"ansi ascii", CodePage::kAnsi, "Az", 8, S::kOk, u"Az", 2},
       {"ansi latin1", CodePage::kAnsi, "\xE9\xFF\xA0", 8, S::kOk, u"\u00E9\u00FF\u00A0", 3},
@@ -96,7 +103,9 @@ const std::vector<ToNarrowCase>& to_narrow_cases() {
       {"ansi latin1", CodePage::kAnsi, u"\u00E9\u00FF", 8, S::kOk, "\xE9\xFF", 2},
       {"ansi 0x80 block", CodePage::kAnsi, u"\u20AC\u2026\u0178", 8, S::kOk, "\x80\x85\x9F", 3},
       {"ansi undefined bytes", CodePage::kAnsi, u"\u0081\u009D", 8, S::kOk, "\x81\x9D", 2},
-      {"ansi unmappable", CodePage::kAnsi, u"a\u4E00b", 8, S::kOk, "a?b", 3},
+      {"ansi unmappable", CodePage::kAnsi, u"a\u4E00\u2260b", 8, S::kOk, "a??b", 4},
+      {"ansi best fit", CodePage::kAnsi, u"\u0100\u0141\u3000\uFF21", 8, S::kOk, "AL A", 4},
+      {"ansi surrogates each", CodePage::kAnsi, u"\U0001F600x", 8, S::kOk, "??x", 3},
       {"ansi measure", CodePage::kAnsi, u"abc", 0, S::kOk, "", 3},
       {"ansi too small", CodePage::kAnsi, u"abc", 2, S::kBufferTooSmall, "ab", 0},
       {"empty", CodePage::kAnsi, u"", 8, S::kOk, "", 0},
@@ -118,6 +127,19 @@ TEST(CodePageTest, Utf16ToMultibyte) {
         EXPECT_EQ(buffer[i], '\x77') << i;
       }
     }
+  }
+}
+
+// Every byte of the ANSI code page, the undefined ones included, survives the
+// trip to UTF-16 and back.
+TEST(CodePageTest, AnsiBytesRoundTrip) {
+  for (int b = 0; b < 256; ++b) {
+    const char byte = static_cast<char>(b);
+    utf16_char unit = 0;
+    ASSERT_EQ(multibyte_to_utf16(CodePage::kAnsi, &byte, 1, &unit, 1).length, 1u) << b;
+    char back = 0;
+    ASSERT_EQ(utf16_to_multibyte(CodePage::kAnsi, &unit, 1, &back, 1).length, 1u) << b;
+    EXPECT_EQ(back, byte) << b;
   }
 }
 
