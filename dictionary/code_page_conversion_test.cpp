@@ -1,0 +1,83 @@
+#include "dictionary/code_page_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dictionary/kt_err_exception.h"
+
+namespace varnel_private {
+namespace {
+
+const std::int32_t kUtf8 = kSelectorUtf8;
+const std::int32_t kAnsi = 0;
+const std::int32_t kOther = 7;
+
+std::u16string ToWide(const std::string& bytes, CodePageSelector selector,
+                      std::uint32_t capacity = 256) {
+  WideBuffer buffer(capacity);
+  ConvertToWide(bytes.data(), static_cast<std::uint32_t>(bytes.size()), buffer, selector);
+  return std::u16string(buffer.Data(), buffer.Length());
+}
+
+TEST(CodePageConversionTest, SelectorChoosesTheCodePage) {
+  struct Case {
+    CodePageSelector selector;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {&kUtf8, u"\u00E9"},
+      {&kAnsi, u"\u00C3\u00A9"},
+      {&kOther, u"\u00C3\u00A9"},
+      {nullptr, u"\u00C3\u00A9"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ToWide("\xC3\xA9", c.selector), c.expected);
+    EXPECT_EQ(CountWide("\xC3\xA9", 2, c.selector), c.expected.size());
+  }
+}
+
+TEST(CodePageConversionTest, ConvertToWideGrowsTheBuffer) {
+  WideBuffer buffer(256);
+  const std::string text(1000, 'a');
+  ConvertToWide(text.data(), 1000, buffer, nullptr);
+  EXPECT_EQ(buffer.Length(), 1000u);
+  EXPECT_EQ(buffer.Capacity(), 1296u);
+  ConvertToWide("", 0, buffer, nullptr);
+  EXPECT_EQ(buffer.Length(), 0u);
+}
+
+TEST(CodePageConversionTest, NarrowCountsIncludeTheTerminator) {
+  EXPECT_EQ(CountNarrow(u"\u00E9", 1, &kUtf8), 3u);
+  EXPECT_EQ(CountNarrow(u"\u00E9", 1, nullptr), 2u);
+  EXPECT_EQ(CountNarrow(u"", 0, &kUtf8), 1u);
+  EXPECT_EQ(CountWide("", 0, &kUtf8), 0u);
+}
+
+TEST(CodePageConversionTest, ConvertToNarrowReportsShortBuffers) {
+  char out[8] = {};
+  EXPECT_EQ(ConvertToNarrow(u"\u20AC", 1, out, 8, &kUtf8), 3u);
+  EXPECT_EQ(std::string(out, 3), "\xE2\x82\xAC");
+  EXPECT_EQ(ConvertToNarrow(u"", 0, out, 0, &kUtf8), 0u);
+  struct Case {
+    std::uint32_t capacity;
+    char* buffer;
+  };
+  for (const Case& c : {Case{0, out}, Case{2, out}, Case{8, nullptr}}) {
+    try {
+      ConvertToNarrow(u"\u20AC", 1, c.buffer, c.capacity, &kUtf8);
+      ADD_FAILURE() << c.capacity;
+    } catch (const KtErrException& e) {
+      EXPECT_EQ(e.Code(), KtErrException::kBufferTooSmall);
+      EXPECT_STREQ(e.what(), "BUFF");
+    }
+  }
+}
+
+TEST(CodePageConversionTest, ExceptionCodesSpellTheirCharacters) {
+  EXPECT_STREQ(KtErrException(KtErrException::kBufferTooSmall).what(), "BUFF");
+  EXPECT_STREQ(KtErrException(KtErrException::kConversionFailed).what(), "huh?");
+}
+
+}  // namespace
+}  // namespace varnel_private

@@ -1,0 +1,102 @@
+#include "dictionary/entry_syntax.h"
+
+#include "dictionary/value_decoding.h"
+
+namespace varnel_private {
+namespace {
+
+using platform::utf16_char;
+
+constexpr utf16_char kQuote = u'"';
+constexpr utf16_char kBackslash = u'\\';
+
+template <typename Char>
+bool Split(const Char* text, std::uint32_t length, KeyValueSplit& split) {
+  std::uint32_t key_start = 0;
+  if (length > 0 && text[0] == Char('$')) {
+    if (length < 3 || text[1] != Char('$') || text[2] != Char('$')) return false;
+    key_start = 3;
+  }
+  std::uint32_t equals = key_start;
+  while (equals < length && text[equals] != Char('=')) ++equals;
+  split.key_start = key_start;
+  split.key_length = equals - key_start;
+  if (equals < length) {
+    split.value_start = equals + 1;
+    split.value_length = length - equals - 1;
+  } else {
+    split.value_start = length;
+    split.value_length = 0;
+  }
+  return true;
+}
+
+std::uint32_t LengthOf(const utf16_char* text) {
+  std::uint32_t n = 0;
+  while (text[n] != 0) ++n;
+  return n;
+}
+
+}  // namespace
+
+const utf16_char* FindUnescapedQuote(const utf16_char* text) {
+  for (const utf16_char* p = text; *p != 0; ++p) {
+    if (*p == kQuote && (p == text || p[-1] != kBackslash)) return p;
+  }
+  return nullptr;
+}
+
+bool SplitKeyValue(const utf16_char* text, std::uint32_t length, KeyValueSplit& split) {
+  return Split(text, length, split);
+}
+
+bool SplitKeyValue(const char* text, std::uint32_t length, KeyValueSplit& split) {
+  return Split(text, length, split);
+}
+
+void ParseLine(DictionaryTable& table, const utf16_char* line, LineScratch& scratch) {
+  const utf16_char* region = line;
+  std::uint32_t region_length = 0;
+  if (const utf16_char* q1 = FindUnescapedQuote(line)) {
+    region = q1 + 1;
+    const utf16_char* q2 = FindUnescapedQuote(region);
+    region_length = q2 != nullptr ? static_cast<std::uint32_t>(q2 - region) : LengthOf(region);
+  } else {
+    region_length = LengthOf(line);
+  }
+
+  KeyValueSplit split{};
+  if (!SplitKeyValue(region, region_length, split)) {
+    table.MarkNotLoaded();
+    return;
+  }
+  // Decoding never lengthens a value, so an over-long value is refused after
+  // decoding only.
+  if (split.key_length > kMaxStoredBytes) {
+    table.MarkNotLoaded();
+    return;
+  }
+  DecodeValueInto(region + split.value_start, split.value_length, scratch.value);
+  if (scratch.value.Length() > kMaxStoredBytes / 2) {
+    table.MarkNotLoaded();
+    return;
+  }
+
+  // One byte per key character: its low 8 bits.
+  scratch.key.SetLength(0);
+  scratch.key.Reserve(split.key_length == 0 ? 1 : split.key_length);
+  char* key = scratch.key.Data();
+  for (std::uint32_t i = 0; i < split.key_length; ++i) {
+    key[i] = static_cast<char>(region[split.key_start + i] & 0xFFu);
+  }
+  if (!table.AddEntry(key, split.key_length, scratch.value.Data(), scratch.value.Length())) {
+    table.MarkNotLoaded();
+  }
+}
+
+void ParseLine(DictionaryTable& table, const utf16_char* line) {
+  LineScratch scratch;
+  ParseLine(table, line, scratch);
+}
+
+}  // namespace varnel_private

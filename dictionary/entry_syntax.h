@@ -1,0 +1,45 @@
+// The text dictionary's entry syntax: one entry per line, written between
+// quotation marks, an optional key marker "$$$", the first "=" separating
+// key from value.
+#pragma once
+
+#include <cstdint>
+
+#include "dictionary/dictionary_table.h"
+#include "dictionary/wide_buffer.h"
+#include "platform/text.h"
+
+namespace varnel_private {
+
+// The first quotation mark of the zero-terminated text not directly after a
+// backslash, or null.
+const platform::utf16_char* FindUnescapedQuote(const platform::utf16_char* text);
+
+struct KeyValueSplit {
+  std::uint32_t key_start;
+  std::uint32_t key_length;
+  std::uint32_t value_start;
+  std::uint32_t value_length;
+};
+
+// False when the text begins with "$" but not with "$$$". Serves the entry
+// regions of text lines and the narrow lookup keys alike.
+bool SplitKeyValue(const platform::utf16_char* text, std::uint32_t length, KeyValueSplit& split);
+bool SplitKeyValue(const char* text, std::uint32_t length, KeyValueSplit& split);
+
+// Keys and values above this many bytes do not fit the stores' 16-bit lengths.
+constexpr std::uint32_t kMaxStoredBytes = 0xFFFF;
+
+// Buffers that one caller reuses from line to line.
+struct LineScratch {
+  WideBuffer value{kInitialBufferCapacity};
+  ByteBuffer key{kInitialBufferCapacity};
+};
+
+// Adds (or replaces) the line's entry. A malformed key marker, or a key or
+// value too long for the store, clears the table's loaded flag and adds
+// nothing.
+void ParseLine(DictionaryTable& table, const platform::utf16_char* line, LineScratch& scratch);
+void ParseLine(DictionaryTable& table, const platform::utf16_char* line);
+
+}  // namespace varnel_private

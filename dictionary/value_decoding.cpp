@@ -1,0 +1,177 @@
+#include "dictionary/value_decoding.h"
+
+#include <array>
+
+#include "dictionary/character_entities.h"
+
+namespace varnel_private {
+namespace {
+
+using platform::utf16_char;
+
+struct Escape {
+  utf16_char follower;
+  utf16_char replacement;
+};
+
+constexpr utf16_char kBackslash = u'\\';
+constexpr utf16_char kCaret = u'^';
+
+constexpr std::array<Escape, 5> kBackslashEscapes = {{
+    {u'"', u'"'},
+    {u'n', 0x000A},
+    {u'r', 0x000D},
+    {u't', 0x0009},
+    {u'b', 0x0008},
+}};
+
+constexpr std::array<Escape, 16> kCaretEscapes = {{
+    {u'Q', u'"'},
+    {u'[', 0x201C},
+    {u']', 0x201D},
+    {u'{', 0x2018},
+    {u'}', 0x2019},
+    {u'C', 0x00A9},
+    {u'R', 0x00AE},
+    {u'T', 0x2122},
+    {u'D', 0x00B0},
+    {u'B', 0x2022},
+    {u'#', 0x2318},
+    {u'!', 0x00AC},
+    {u'I', 0x2206},
+    {u'S', 0x2211},
+    {u'n', 0x000A},
+    {u'r', 0x000D},
+}};
+
+template <std::size_t N>
+bool FindEscape(const std::array<Escape, N>& table, utf16_char follower, utf16_char& out) {
+  for (const Escape& e : table) {
+    if (e.follower == follower) {
+      out = e.replacement;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Writes at `w` while reading at `r >= w`; returns the new length.
+std::uint32_t DecodeEscapes(const utf16_char* in, std::uint32_t length, utf16_char* out) {
+  std::uint32_t w = 0;
+  std::uint32_t r = 0;
+  while (r < length) {
+    const utf16_char c = in[r];
+    if ((c != kBackslash && c != kCaret) || r + 1 == length) {
+      out[w++] = c;
+      ++r;
+      continue;
+    }
+    const utf16_char follower = in[r + 1];
+    r += 2;
+    utf16_char replacement = 0;
+    const bool found = c == kBackslash ? FindEscape(kBackslashEscapes, follower, replacement)
+                                       : FindEscape(kCaretEscapes, follower, replacement);
+    if (found) {
+      out[w++] = replacement;
+    } else if (follower == c) {
+      out[w++] = c;
+    } else {
+      out[w++] = c;
+      out[w++] = follower;
+    }
+  }
+  return w;
+}
+
+bool StartsWith(const utf16_char* text, std::uint32_t length, std::string_view prefix) {
+  if (prefix.size() > length) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (text[i] != static_cast<unsigned char>(prefix[i])) return false;
+  }
+  return true;
+}
+
+int HexDigit(utf16_char c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  return -1;
+}
+
+// Tries the candidate "#{" at `text[0]` with `length` units left. On success
+// sets the replacement and the candidate's length.
+bool MatchEntity(const utf16_char* text, std::uint32_t length, std::u16string_view& replacement,
+                 utf16_char& numeric, std::uint32_t& consumed) {
+  if (length < 4 || text[1] != u'{') return false;
+  const utf16_char* t = text + 2;
+  const std::uint32_t t_length = length - 2;
+  for (const CharacterEntity& entity : kCharacterEntities) {
+    if (!StartsWith(t, t_length, entity.name)) continue;
+    const auto name_length = static_cast<std::uint32_t>(entity.name.size());
+    if (name_length >= t_length || t[name_length] != u'}') return false;
+    replacement = entity.replacement;
+    consumed = 2 + name_length + 1;
+    return true;
+  }
+  std::uint32_t p = 0;
+  if (t_length > 2 && t[0] == u'U' && t[1] == u'+') {
+    p = 2;
+  } else if (t_length > 1 && t[0] == u'u') {
+    p = 1;
+  }
+  std::uint32_t value = 0;
+  std::uint32_t digits = 0;
+  while (digits < 4 && p + digits < t_length) {
+    const int d = HexDigit(t[p + digits]);
+    if (d < 0) break;
+    value = value * 16 + static_cast<std::uint32_t>(d);
+    ++digits;
+  }
+  const std::uint32_t close = p + digits;
+  if (digits == 0 || close >= t_length || t[close] != u'}') return false;
+  numeric = static_cast<utf16_char>(value);
+  replacement = std::u16string_view(&numeric, 1);
+  consumed = 2 + close + 1;
+  return true;
+}
+
+// In place: every replacement is shorter than its candidate.
+std::uint32_t DecodeEntities(utf16_char* text, std::uint32_t length) {
+  std::uint32_t w = 0;
+  std::uint32_t r = 0;
+  while (r < length) {
+    const utf16_char c = text[r];
+    std::u16string_view replacement;
+    utf16_char numeric = 0;
+    std::uint32_t consumed = 0;
+    if (c == u'#' && MatchEntity(text + r, length - r, replacement, numeric, consumed)) {
+      for (utf16_char u : replacement) text[w++] = u;
+      r += consumed;
+    } else {
+      text[w++] = c;
+      ++r;
+    }
+  }
+  return w;
+}
+
+}  // namespace
+
+void DecodeValueInto(const utf16_char* text, std::uint32_t length, WideBuffer& out) {
+  out.SetLength(0);
+  if (length == 0 || text == nullptr) return;
+  out.Reserve(length);
+  std::uint32_t n = DecodeEscapes(text, length, out.Data());
+  n = DecodeEntities(out.Data(), n);
+  out.SetLength(n);
+}
+
+ValueRef DecodeValue(const utf16_char* text, std::uint32_t length) {
+  if (length == 0 || text == nullptr) return ValueRef();
+  WideBuffer decoded(length);
+  DecodeValueInto(text, length, decoded);
+  if (decoded.Length() == 0) return ValueRef();
+  return ValueRef(decoded.Data(), decoded.Length());
+}
+
+}  // namespace varnel_private
