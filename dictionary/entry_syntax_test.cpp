@@ -1,0 +1,140 @@
+#include "dictionary/entry_syntax.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+
+namespace varnel_private {
+namespace {
+
+std::u16string TextOf(const ValueRef& v) { return std::u16string(v.Data(), v.CharCount()); }
+
+struct LineCase {
+  std::u16string line;
+  std::string key;  // the key bytes
+  std::u16string value;
+};
+
+TEST(EntrySyntaxTest, OneLineGivesOneEntry) {
+  const LineCase cases[] = {
+      {u"\"$$$/a/b=Hello\"", "/a/b", u"Hello"},
+      {u"\"/a/b=Hello\"", "/a/b", u"Hello"},
+      {u"$$$/a/b=Hello", "/a/b", u"Hello"},
+      {u"    \"$$$/k=v\"  trailing words", "/k", u"v"},
+      {u"\"$$$/k = v\"", "/k ", u" v"},
+      {u"\"$$$/k\"", "/k", u""},
+      {u"\"$$$/k=a=b\"", "/k", u"a=b"},
+      {u"\"=x\"", "", u"x"},
+      {u"\"$$$$x=1\"", "$x", u"1"},
+      {u"# a remark", "# a remark", u""},
+      {u"\"$$$/k=say \\\"hi\\\"\"", "/k", u"say \"hi\""},
+      {u"\"$$$/k=a\\\\b\"", "/k", u"a\\b"},
+      {u"\"$$$/k=^[Hi^]\"", "/k", u"\u201CHi\u201D"},
+      {u"\"$$$/k=x#{endl}y\"", "/k", u"x\r\ny"},
+      {u"\"$$$/k=open", "/k", u"open"},  // no second quotation mark
+      {u"\"$$$/\u00E9=x\"", "/\xE9", u"x"},
+      {u"\"$$$/\u0141=x\"", "/A", u"x"},  // only the low byte of a key character
+      {u"\uFEFF$$$/k=v", "\xFF$$$/k", u"v"},
+      {u"\uFEFF\"$$$/k=v\"", "/k", u"v"},
+      {u"a\\\"b\"$$$/k=v\"", "/k", u"v"},  // an escaped quotation mark starts no region
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const LineCase& c = cases[i];
+    for (bool block_mode : {true, false}) {
+      // The block store holds an empty key as a dead entry.
+      if (block_mode && c.key.empty()) continue;
+      DictionaryTable table(block_mode);
+      ParseLine(table, c.line.c_str());
+      EXPECT_TRUE(table.IsLoaded());
+      EXPECT_EQ(table.EntryCount(), 1u);
+      const auto value = table.LookUp(c.key.data(), static_cast<std::uint32_t>(c.key.size()));
+      ASSERT_TRUE(value.has_value());
+      EXPECT_EQ(TextOf(*value), c.value);
+    }
+  }
+}
+
+TEST(EntrySyntaxTest, MalformedKeyMarkerClearsLoadedAndAddsNothing) {
+  for (const char16_t* line : {u"\"$x=1\"", u"\"$$x=1\"", u"$ a remark", u"\"$\"", u"$$"}) {
+    DictionaryTable table(true);
+    ParseLine(table, line);
+    EXPECT_FALSE(table.IsLoaded());
+    EXPECT_EQ(table.EntryCount(), 0u);
+  }
+}
+
+TEST(EntrySyntaxTest, LaterLineWins) {
+  DictionaryTable table(true);
+  LineScratch scratch;
+  ParseLine(table, u"\"$$$/k=1\"", scratch);
+  ParseLine(table, u"\"$$$/k=2\"", scratch);
+  EXPECT_EQ(table.EntryCount(), 1u);
+  EXPECT_EQ(TextOf(*table.LookUp("/k", 2)), u"2");
+}
+
+// The stores keep 16-bit lengths: such a line is unreadable.
+TEST(EntrySyntaxTest, OverlongKeyOrValueIsRefused) {
+  struct Case {
+    std::u16string line;
+    bool loaded;
+  };
+  const Case cases[] = {
+      {u"/k=" + std::u16string(32767, u'v'), true},
+      {u"/k=" + std::u16string(32768, u'v'), false},
+      {std::u16string(65535, u'k') + u"=v", true},
+      {std::u16string(65536, u'k') + u"=v", false},
+  };
+  for (bool block_mode : {true, false}) {
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      SCOPED_TRACE(i);
+      DictionaryTable table(block_mode);
+      ParseLine(table, cases[i].line.c_str());
+      EXPECT_EQ(table.IsLoaded(), cases[i].loaded);
+      EXPECT_EQ(table.EntryCount(), cases[i].loaded ? 1u : 0u);
+    }
+  }
+}
+
+TEST(EntrySyntaxTest, DecodedValueUnderTheLimitIsKept) {
+  // 40000 carets decode to 20000.
+  DictionaryTable table(true);
+  ParseLine(table, (u"/k=" + std::u16string(40000, u'^')).c_str());
+  EXPECT_TRUE(table.IsLoaded());
+  EXPECT_EQ(table.LookUp("/k", 2)->CharCount(), 20000u);
+}
+
+TEST(EntrySyntaxTest, FindUnescapedQuote) {
+  const char16_t* text = u"a\\\"b\"c";
+  EXPECT_EQ(FindUnescapedQuote(text), text + 4);
+  const char16_t* two_backslashes = u"\\\\\"x";
+  EXPECT_EQ(FindUnescapedQuote(two_backslashes), nullptr);
+  EXPECT_EQ(FindUnescapedQuote(u"none"), nullptr);
+  const char16_t* first = u"\"x";
+  EXPECT_EQ(FindUnescapedQuote(first), first);
+}
+
+TEST(EntrySyntaxTest, SplitKeyValueOfNarrowKeys) {
+  struct Case {
+    std::string text;
+    bool ok;
+    std::string key, value;
+  };
+  const Case cases[] = {
+      {"$$$/a", true, "/a", ""}, {"/a", true, "/a", ""},      {"$a=x", false, "", ""},
+      {"$$", false, "", ""},     {"a=b=c", true, "a", "b=c"}, {"/m=", true, "/m", ""},
+      {"", true, "", ""},        {"$$$", true, "", ""},
+  };
+  for (const Case& c : cases) {
+    KeyValueSplit split{};
+    ASSERT_EQ(SplitKeyValue(c.text.data(), static_cast<std::uint32_t>(c.text.size()), split), c.ok)
+        << c.text;
+    if (!c.ok) continue;
+    EXPECT_EQ(c.text.substr(split.key_start, split.key_length), c.key);
+    EXPECT_EQ(c.text.substr(split.value_start, split.value_length), c.value);
+  }
+}
+
+}  // namespace
+}  // namespace varnel_private

@@ -1,0 +1,104 @@
+#include "dictionary/value_decoding.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "dictionary/character_entities.h"
+
+namespace varnel_private {
+namespace {
+
+std::u16string Decode(const std::u16string& text) {
+  const ValueRef value = DecodeValue(text.data(), static_cast<std::uint32_t>(text.size()));
+  return std::u16string(value.Data(), value.CharCount());
+}
+
+struct DecodeCase {
+  std::u16string in;
+  std::u16string out;
+};
+
+TEST(ValueDecodingTest, Escapes) {
+  const DecodeCase cases[] = {
+      {u"say \\\"hi\\\"", u"say \"hi\""},
+      {u"a\\\\b", u"a\\b"},
+      {u"a\\qb", u"a\\qb"},
+      {u"a\\nb\\rc\\td\\be", u"a\nb\rc\td\be"},
+      {u"^[Hi^]", u"\u201CHi\u201D"},
+      {u"90^D", u"90\u00B0"},
+      {u"^^", u"^"},
+      {u"^x", u"^x"},
+      {u"^q", u"^q"},
+      {u"^Q^{^}^C^R^T^B^#^!^I^S^n^r",
+       u"\"\u2018\u2019\u00A9\u00AE\u2122\u2022\u2318\u00AC\u2206\u2211\n\r"},
+      {u"\\^Q", u"\\^Q"},  // a follower never starts an escape
+      {u"^\\n", u"^\\n"},
+      {u"end\\", u"end\\"},
+      {u"end^", u"end^"},
+      {u"\\t\\", u"\t\\"},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(Decode(cases[i].in), cases[i].out) << "row " << i;
+  }
+}
+
+TEST(ValueDecodingTest, Entities) {
+  const DecodeCase cases[] = {
+      {u"a#{amp}b", u"a&b"},
+      {u"x#{endl}y", u"x\r\ny"},
+      {u"#{nbsp}", u"\u00A0"},
+      {u"#{tab}#{cr}#{lf}", u"\t\r\n"},
+      {u"#{yuml}#{euro}#{Dagger}", u"\u00FF\u20AC\u2021"},
+      {u"#{U+20AC}", u"\u20AC"},
+      {u"#{u20ac}", u"\u20AC"},
+      {u"#{20AC}", u"\u20AC"},
+      {u"#{e9}", u"\u00E9"},
+      {u"#{ab}", u"\u00AB"},
+      {u"#{Amp}", u"#{Amp}"},
+      {u"#{U+1F600}", u"#{U+1F600}"},
+      {u"#{nbsp", u"#{nbsp"},
+      {u"#{}x", u"#{}x"},
+      {u"#{u}", u"#{u}"},
+      {u"#{U+}", u"#{U+}"},
+      {u"#{U+23}{amp}", u"#{amp}"},
+      {u"\\#{amp}", u"\\&"},
+      {u"##{lt}", u"#<"},
+      {u"#{a}", u"\u000A"},  // "a" begins no name: a hex digit
+      {u"#{", u"#{"},
+      {u"#{x", u"#{x"},
+      {u"#{0}", std::u16string(1, u'\0')},
+      {u"#{notin}", u"#{notin}"},  // "not" begins it but no "}" follows
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(Decode(cases[i].in), cases[i].out) << "row " << i;
+  }
+}
+
+TEST(ValueDecodingTest, EveryEntityRowDecodes) {
+  ASSERT_EQ(kCharacterEntities.size(), 132u);
+  std::set<std::string_view> names;
+  for (std::size_t i = 0; i < kCharacterEntities.size(); ++i) {
+    const CharacterEntity& e = kCharacterEntities[i];
+    names.insert(e.name);
+    std::u16string text = u"#{";
+    for (char c : e.name) text.push_back(static_cast<char16_t>(c));
+    text += u"}";
+    EXPECT_EQ(Decode(text), std::u16string(e.replacement)) << e.name;
+    // The ISO 8859-1 rows run through U+00A0..U+00FF in order.
+    if (i >= 4 && i < 100) {
+      EXPECT_EQ(e.replacement[0], 0xA0 + (i - 4)) << e.name;
+    }
+  }
+  EXPECT_EQ(names.size(), 132u);
+}
+
+TEST(ValueDecodingTest, EmptyValue) {
+  EXPECT_TRUE(DecodeValue(u"", 0).IsEmpty());
+  EXPECT_EQ(Decode(u"#{}"), u"#{}");
+}
+
+}  // namespace
+}  // namespace varnel_private
