@@ -15,4 +15,21 @@ void report_missing_installation(void* owner, const std::string& application_nam
 // The message box itself: UTF-8 texts, one OK button.
 void show_message(void* owner, const std::string& caption, const std::string& text);
 
+// The locale's dictionary beside the library: <module folder>/QLRes/<locale>/
+// qarn_launcher.vdct. Empty when the locale is not one plain folder name
+// (empty, "." or "..", a separator, a colon, a control character, or text
+// that does not survive UTF-8 -> UTF-16 -> UTF-8) or the library's folder is
+// unknown: such a locale must never reach the file system.
+std::string dictionary_path(const std::string& locale);
+
+// The dictionary key of the message for `workflow`: the first of
+// First_Launch, Updater, MorventID, EULA, Subsequent_Launch that the name
+// contains, else Default.
+const char* message_key(const std::string& workflow);
+
+// The text report_missing_installation shows: the locale's dictionary entry,
+// or the built-in text when there is no usable dictionary. Never throws.
+std::string missing_installation_text(const std::string& workflow,
+                                      const std::string& locale) noexcept;
+
 }  // namespace qarn

@@ -1,0 +1,19 @@
+#include <dlfcn.h>
+
+#include "platform/library.h"
+
+namespace platform {
+
+const char* const kSharedLibrarySuffix = ".so";
+
+Library::Library(const std::string& path) : handle_(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+
+Library::~Library() {
+  if (handle_ != nullptr) ::dlclose(handle_);
+}
+
+void* Library::symbol(const char* name) const {
+  return handle_ != nullptr ? ::dlsym(handle_, name) : nullptr;
+}
+
+}  // namespace platform

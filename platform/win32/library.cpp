@@ -1,0 +1,24 @@
+#include <windows.h>
+
+#include "platform/library.h"
+#include "platform/win32/windows_text.h"
+
+namespace platform {
+
+const char* const kSharedLibrarySuffix = ".dll";
+
+Library::Library(const std::string& path) {
+  const Utf16Text wide = utf8_to_utf16(path.c_str());
+  if (wide) handle_ = ::LoadLibraryW(as_wide(wide.get()));
+}
+
+Library::~Library() {
+  if (handle_ != nullptr) ::FreeLibrary(static_cast<HMODULE>(handle_));
+}
+
+void* Library::symbol(const char* name) const {
+  if (handle_ == nullptr) return nullptr;
+  return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(handle_), name));
+}
+
+}  // namespace platform
