@@ -1,0 +1,87 @@
+#include "dictionary/vexword_dictionary.h"
+
+#include <cstring>
+#include <limits>
+
+#include "dictionary/dictionary_reader.h"
+#include "dictionary/dictionary_table.h"
+#include "dictionary/entry_syntax.h"
+#include "dictionary/value_decoding.h"
+
+namespace varnel_private {
+namespace {
+
+void LoadText(DictionaryTable& table, DictionaryReader& reader) {
+  LineScratch scratch;
+  while (const platform::utf16_char* line = reader.ReadLine()) {
+    if (line[0] != 0) ParseLine(table, line, scratch);
+  }
+}
+
+// Until the binary loader is linked in, a binary dictionary loads nothing.
+void LoadBinaryDictionary(DictionaryTable&, std::istream&) {}
+
+}  // namespace
+
+VexwordDictionary::VexwordDictionary(bool block_mode)
+    : table_(std::make_unique<DictionaryTable>(block_mode)) {}
+
+VexwordDictionary::VexwordDictionary(VexwordDictionary&&) noexcept = default;
+VexwordDictionary& VexwordDictionary::operator=(VexwordDictionary&&) noexcept = default;
+VexwordDictionary::~VexwordDictionary() = default;
+
+void VexwordDictionary::Load(std::istream* stream) {
+  if (!table_) return;
+  if (stream == nullptr) {
+    table_->MarkNotLoaded();
+    return;
+  }
+  // Created first: it consumes a UTF-16 mark, so the peek below sees the
+  // bytes after one.
+  const std::unique_ptr<DictionaryReader> reader = CreateReader(*stream);
+
+  char peek[kBinarySignatureLength] = {};
+  std::uint32_t peeked = kBinarySignatureLength;
+  DictionaryReader::ReadBytes(*stream, peek, peeked);
+  stream->clear();
+  stream->seekg(0);
+
+  if (peeked == kBinarySignatureLength &&
+      std::memcmp(peek, kBinarySignature, kBinarySignatureLength) == 0) {
+    LoadBinaryDictionary(*table_, *stream);
+    return;
+  }
+  LoadText(*table_, *reader);
+}
+
+bool VexwordDictionary::IsLoaded() const noexcept { return table_ && table_->IsLoaded(); }
+
+std::uint32_t VexwordDictionary::Count() const noexcept {
+  return table_ ? table_->EntryCount() : 0;
+}
+
+VexwordValue VexwordDictionary::Lookup(const char* key, CodePageSelector selector) const {
+  if (!table_ || key == nullptr || key[0] == '\0') return VexwordValue();
+  const std::size_t length = std::strlen(key);
+  if (length > std::numeric_limits<std::uint32_t>::max()) return VexwordValue();
+  KeyValueSplit split{};
+  if (!SplitKeyValue(key, static_cast<std::uint32_t>(length), split)) return VexwordValue();
+
+  if (auto value = table_->LookUp(key + split.key_start, split.key_length)) {
+    return VexwordValue(*value);
+  }
+  if (split.value_length == 0) return VexwordValue();
+
+  const char* text = key + split.value_start;
+  WideBuffer wide(split.value_length);
+  if (selector != nullptr && *selector != 0) {
+    ConvertToWide(text, split.value_length, wide, selector);
+  } else {
+    for (std::uint32_t i = 0; i < split.value_length; ++i) {
+      wide.Append(static_cast<unsigned char>(text[i]));
+    }
+  }
+  return VexwordValue(DecodeValue(wide.Data(), wide.Length()));
+}
+
+}  // namespace varnel_private

@@ -1,0 +1,54 @@
+// The public handle of one dictionary: create, load once from a text or
+// binary dictionary stream, then count and look up entries.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+
+#include "dictionary/code_page_conversion.h"
+#include "dictionary/vexword_value.h"
+
+namespace varnel_private {
+
+class DictionaryTable;
+
+// The 21 bytes at the start of a binary dictionary, without terminator.
+constexpr char kBinarySignature[] = "Vexword Binary Format";
+constexpr std::uint32_t kBinarySignatureLength = sizeof(kBinarySignature) - 1;
+
+// Owns its table; movable, never copied (a copy would destroy the table
+// twice). A moved-from handle is an empty, not-loaded dictionary.
+class VexwordDictionary {
+ public:
+  // block_mode keeps the entries in the block store, otherwise in the node
+  // table.
+  explicit VexwordDictionary(bool block_mode);
+  VexwordDictionary(const VexwordDictionary&) = delete;
+  VexwordDictionary& operator=(const VexwordDictionary&) = delete;
+  VexwordDictionary(VexwordDictionary&&) noexcept;
+  VexwordDictionary& operator=(VexwordDictionary&&) noexcept;
+  ~VexwordDictionary();
+
+  // Reads the whole stream (rewinding it to byte 0 on the way); neither owns
+  // nor closes it. A null stream, a malformed key marker, an over-long text
+  // line or an unreadable binary file leave IsLoaded() false. Raises
+  // KtErrException when a line cannot be converted.
+  void Load(std::istream* stream);
+
+  bool IsLoaded() const noexcept;
+  std::uint32_t Count() const noexcept;
+
+  // `key` is "[$$$]key[=default]", zero-terminated, or null. An absent key
+  // gives its decoded default: converted with the selected code page when
+  // the selector's value is not 0, otherwise one unit per byte (Latin-1).
+  // The result stays valid after this dictionary is gone.
+  VexwordValue Lookup(const char* key, CodePageSelector selector) const;
+
+  DictionaryTable* Table() noexcept { return table_.get(); }
+
+ private:
+  std::unique_ptr<DictionaryTable> table_;
+};
+
+}  // namespace varnel_private

@@ -1,0 +1,224 @@
+#include "dictionary/vexword_dictionary.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "dictionary/kt_err_exception.h"
+
+namespace varnel_private {
+namespace {
+
+const std::int32_t kUtf8 = kSelectorUtf8;
+const std::int32_t kZero = 0;
+
+std::u16string TextOf(const VexwordValue& v) {
+  return std::u16string(v.Value().Data(), v.Value().CharCount());
+}
+
+std::string Utf16Le(const std::u16string& text, bool mark) {
+  std::string bytes = mark ? "\xFF\xFE" : "";
+  for (char16_t u : text) {
+    bytes.push_back(static_cast<char>(u & 0xFF));
+    bytes.push_back(static_cast<char>(u >> 8));
+  }
+  return bytes;
+}
+
+std::string Utf16Be(const std::u16string& text) {
+  std::string bytes = "\xFE\xFF";
+  for (char16_t u : text) {
+    bytes.push_back(static_cast<char>(u >> 8));
+    bytes.push_back(static_cast<char>(u & 0xFF));
+  }
+  return bytes;
+}
+
+VexwordDictionary LoadFrom(const std::string& bytes, bool block_mode = true) {
+  VexwordDictionary dictionary(block_mode);
+  std::istringstream stream(bytes);
+  dictionary.Load(&stream);
+  return dictionary;
+}
+
+TEST(VexwordDictionaryTest, NewDictionaryIsLoadedAndEmpty) {
+  for (bool block_mode : {true, false}) {
+    VexwordDictionary dictionary(block_mode);
+    EXPECT_TRUE(dictionary.IsLoaded());
+    EXPECT_EQ(dictionary.Count(), 0u);
+  }
+}
+
+TEST(VexwordDictionaryTest, NullStreamIsNotLoaded) {
+  VexwordDictionary dictionary(true);
+  dictionary.Load(nullptr);
+  EXPECT_FALSE(dictionary.IsLoaded());
+}
+
+// Each form gives the entries /a = A and /b = B.
+TEST(VexwordDictionaryTest, TextForms) {
+  const std::u16string text = u"\"$$$/a=A\"\r\n\"$$$/b=B\"\r\n";
+  const std::string narrow = "\"$$$/a=A\"\r\n\"$$$/b=B\"\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"utf16le", Utf16Le(text, true)},
+      {"utf16be", Utf16Be(text)},
+      {"multibyte crlf", narrow},
+      {"multibyte lf", "\"$$$/a=A\"\n\"$$$/b=B\""},
+      {"first line without quotes", "$$$/a=A\n/b=B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool block_mode : {true, false}) {
+      VexwordDictionary dictionary = LoadFrom(c.bytes, block_mode);
+      EXPECT_TRUE(dictionary.IsLoaded());
+      EXPECT_EQ(dictionary.Count(), 2u);
+      EXPECT_EQ(TextOf(dictionary.Lookup("/a", nullptr)), u"A");
+      EXPECT_EQ(TextOf(dictionary.Lookup("$$$/b", nullptr)), u"B");
+    }
+  }
+}
+
+// After the stream is rewound, a UTF-16 reader meets its mark again.
+TEST(VexwordDictionaryTest, Utf16FirstLineBeginsWithTheMark) {
+  VexwordDictionary dictionary = LoadFrom(Utf16Le(u"/k=v\n/m=w", true));
+  EXPECT_TRUE(dictionary.Lookup("/k", nullptr).IsEmpty());
+  EXPECT_EQ(TextOf(dictionary.Lookup("\xFF/k", nullptr)), u"v");
+  EXPECT_EQ(TextOf(dictionary.Lookup("/m", nullptr)), u"w");
+}
+
+TEST(VexwordDictionaryTest, MalformedMarkerLineLeavesTheOthersLoaded) {
+  VexwordDictionary dictionary = LoadFrom("\"/1=a\"\n\"/2=b\"\n\"$x=1\"\n\"/4=d\"\n\"/5=e\"\n");
+  EXPECT_FALSE(dictionary.IsLoaded());
+  EXPECT_EQ(dictionary.Count(), 4u);
+  for (const char* key : {"/1", "/2", "/4", "/5"}) {
+    EXPECT_FALSE(dictionary.Lookup(key, nullptr).IsEmpty()) << key;
+  }
+}
+
+TEST(VexwordDictionaryTest, OverlongLineIsUnreadable) {
+  const std::string line = "/long=" + std::string(40000, 'v') + "\n/k=v\n";
+  VexwordDictionary dictionary = LoadFrom(line);
+  EXPECT_FALSE(dictionary.IsLoaded());
+  EXPECT_EQ(dictionary.Count(), 1u);
+  EXPECT_TRUE(dictionary.Lookup("/long", nullptr).IsEmpty());
+}
+
+TEST(VexwordDictionaryTest, DuplicateKeyCountsOnce) {
+  VexwordDictionary dictionary = LoadFrom("/k=1\n/k=2\n");
+  EXPECT_EQ(dictionary.Count(), 1u);
+  EXPECT_EQ(TextOf(dictionary.Lookup("/k", nullptr)), u"2");
+}
+
+TEST(VexwordDictionaryTest, EmptyAndFailedStreamsLoadNothingButAreLoaded) {
+  {
+    VexwordDictionary dictionary = LoadFrom("");
+    EXPECT_TRUE(dictionary.IsLoaded());
+    EXPECT_EQ(dictionary.Count(), 0u);
+  }
+  VexwordDictionary dictionary(true);
+  std::istringstream failed("/k=v");
+  failed.setstate(std::ios_base::failbit);
+  dictionary.Load(&failed);
+  EXPECT_TRUE(dictionary.IsLoaded());
+}
+
+// The signature must be whole, exact and case-sensitive; anything else is
+// read as text.
+TEST(VexwordDictionaryTest, SignatureDecidesTheForm) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool text;
+  };
+  const Case cases[] = {
+      {"exact", std::string(kBinarySignature) + std::string("\x03\x00\x00", 3), false},
+      {"lower case", "vexword binary format=x", true},
+      {"shorter than 21 bytes", "Vexword Binary Forma", true},
+      {"exact at end of file", "Vexword Binary Format", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VexwordDictionary dictionary = LoadFrom(c.bytes);
+    if (c.text) {
+      EXPECT_TRUE(dictionary.IsLoaded());
+    }
+    EXPECT_EQ(dictionary.Count(), c.text ? 1u : 0u);
+  }
+}
+
+TEST(VexwordDictionaryTest, LookupWithDefaults) {
+  VexwordDictionary dictionary = LoadFrom("/k=v\n/empty=\n/a=A\n");
+  struct Case {
+    const char* key;
+    CodePageSelector selector;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, u""},
+      {"", nullptr, u""},
+      {"$$$/a", nullptr, u"A"},
+      {"/a", nullptr, u"A"},
+      {"$a", nullptr, u""},
+      {"$a=Default", nullptr, u""},
+      {"/missing=Fallback", nullptr, u"Fallback"},
+      {"/missing=Tab#{tab}x", nullptr, u"Tab\tx"},
+      {"/missing=", nullptr, u""},
+      {"/missing", nullptr, u""},
+      {"/k=Fallback", nullptr, u"v"},
+      {"/empty=Fallback", nullptr, u""},
+      {"/missing=\xC3\xA9", &kUtf8, u"\u00E9"},
+      {"/missing=\xC3\xA9", &kZero, u"\u00C3\u00A9"},
+      {"/missing=\xC3\xA9", nullptr, u"\u00C3\u00A9"},
+      {"/missing=\x80", nullptr, u"\u0080"},  // Latin-1, not the ANSI code page
+      {"/missing=^[q^]", &kUtf8, u"\u201Cq\u201D"},
+      {"/K", nullptr, u""},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(TextOf(dictionary.Lookup(cases[i].key, cases[i].selector)), cases[i].expected)
+        << "row " << i;
+  }
+}
+
+TEST(VexwordDictionaryTest, LookupSplitsAtTheFirstEquals) {
+  VexwordDictionary dictionary = LoadFrom("a=found\n");
+  EXPECT_EQ(TextOf(dictionary.Lookup("a=b=c", nullptr)), u"found");
+  VexwordDictionary empty(true);
+  EXPECT_EQ(TextOf(empty.Lookup("a=b=c", nullptr)), u"b=c");
+}
+
+TEST(VexwordDictionaryTest, ValueOutlivesItsDictionary) {
+  VexwordValue value;
+  {
+    VexwordDictionary dictionary = LoadFrom("/k=kept\n");
+    value = dictionary.Lookup("/k", nullptr);
+  }
+  EXPECT_EQ(TextOf(value), u"kept");
+}
+
+TEST(VexwordDictionaryTest, MovedFromDictionaryIsEmptyAndNotLoaded) {
+  VexwordDictionary a = LoadFrom("/k=v\n");
+  VexwordDictionary b(std::move(a));
+  EXPECT_EQ(b.Count(), 1u);
+  EXPECT_FALSE(a.IsLoaded());  // NOLINT(bugprone-use-after-move): defined state
+  EXPECT_EQ(a.Count(), 0u);
+  EXPECT_TRUE(a.Lookup("/k=d", nullptr).IsEmpty());
+}
+
+TEST(VexwordDictionaryTest, LocalizedStringSequence) {
+  VexwordDictionary dictionary = LoadFrom(Utf16Le(u"\"$$$/msg=Caf\u00E9 \u2026\"\r\n", true));
+  VexwordValue value = dictionary.Lookup("/msg", nullptr);
+  value.ReplaceTrailingEllipsis();
+  const std::uint32_t size = value.NarrowSize(&kUtf8);
+  std::string buffer(size + 1, '\0');
+  value.CopyNarrow(&buffer[0], size, false, &kUtf8);
+  EXPECT_STREQ(buffer.c_str(), "Caf\xC3\xA9 ...");
+}
+
+}  // namespace
+}  // namespace varnel_private
