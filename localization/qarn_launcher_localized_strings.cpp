@@ -1,0 +1,51 @@
+#include "localization/qarn_launcher_localized_strings.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "dictionary/code_page_conversion.h"
+#include "dictionary/vexword_value.h"
+#include "platform/input_file.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace qarn {
+
+const char* const QARNLauncherLocalizedStrings::kMissingKeyText = "<<missing loc key>>";
+const char* const QARNLauncherLocalizedStrings::kPathDoesNotExist =
+    "QARNLauncherLocalizedStrings: path doesn't exist";
+const char* const QARNLauncherLocalizedStrings::kInvalidDictionary =
+    "QARNLauncherLocalizedStrings - invalid vexword dictionary";
+
+QARNLauncherLocalizedStrings::QARNLauncherLocalizedStrings(const std::string& key_prefix,
+                                                           const std::string& dictionary_path)
+    : dictionary_(true), key_prefix_(key_prefix) {
+  platform::Utf16Text wide_path = platform::utf8_to_utf16(dictionary_path.c_str());
+  if (!platform::path_exists(dictionary_path.c_str())) {
+    throw std::invalid_argument(kPathDoesNotExist);
+  }
+  // A path that converts to nothing opens nothing: the stream is then failed
+  // and loads as an empty dictionary, like a file that cannot be read.
+  const platform::utf16_char empty_path[] = {0};
+  stream_ = platform::open_input_file(wide_path ? wide_path.get() : empty_path);
+  dictionary_.Load(&stream_);
+  // Members built so far, the open stream included, are released on the way out.
+  if (!dictionary_.IsLoaded()) throw std::invalid_argument(kInvalidDictionary);
+}
+
+QARNLauncherLocalizedStrings::~QARNLauncherLocalizedStrings() = default;
+
+std::string QARNLauncherLocalizedStrings::GetString(const std::string& key) const {
+  const std::string full_key = key_prefix_ + key;
+  varnel_private::VexwordValue value = dictionary_.Lookup(full_key.c_str(), nullptr);
+  if (value.IsEmpty()) return kMissingKeyText;
+  value.ReplaceTrailingEllipsis();
+
+  const std::int32_t utf8 = varnel_private::kSelectorUtf8;
+  const std::uint32_t size = value.NarrowSize(&utf8);
+  std::vector<char> buffer(static_cast<std::size_t>(size) + 1, '\0');
+  value.CopyNarrow(buffer.data(), size, false, &utf8);
+  return std::string(buffer.data());
+}
+
+}  // namespace qarn

@@ -1,0 +1,39 @@
+// The launcher's user-visible messages, looked up under a key prefix in one
+// dictionary file.
+#pragma once
+
+#include <fstream>
+#include <string>
+
+#include "dictionary/vexword_dictionary.h"
+
+namespace qarn {
+
+class QARNLauncherLocalizedStrings {
+ public:
+  // Loads the dictionary at `dictionary_path` (UTF-8). Throws
+  // std::invalid_argument when nothing exists at the path or the dictionary
+  // reports itself not loaded; the engine's own errors pass unchanged. The
+  // file stays open, shared with other programs, for the table's life.
+  QARNLauncherLocalizedStrings(const std::string& key_prefix, const std::string& dictionary_path);
+  QARNLauncherLocalizedStrings(const QARNLauncherLocalizedStrings&) = delete;
+  QARNLauncherLocalizedStrings& operator=(const QARNLauncherLocalizedStrings&) = delete;
+  ~QARNLauncherLocalizedStrings();
+
+  // The UTF-8 text of the key prefix immediately followed by `key`, or
+  // kMissingKeyText when the dictionary has no text for it. A final U+2026
+  // comes out as three full stops.
+  std::string GetString(const std::string& key) const;
+
+  static const char* const kMissingKeyText;
+  static const char* const kPathDoesNotExist;
+  static const char* const kInvalidDictionary;
+
+ private:
+  // Declared in the order of construction.
+  varnel_private::VexwordDictionary dictionary_;
+  std::string key_prefix_;
+  std::ifstream stream_;
+};
+
+}  // namespace qarn

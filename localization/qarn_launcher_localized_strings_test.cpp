@@ -1,0 +1,203 @@
+#include "localization/qarn_launcher_localized_strings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "platform/scratch_folder_test_util.h"
+
+namespace qarn {
+namespace {
+
+using platform::testing::ScratchFolder;
+using Strings = QARNLauncherLocalizedStrings;
+
+// A text dictionary as localizers keep it: UTF-16 little-endian with its mark.
+std::string utf16_dictionary(const std::u16string& text) {
+  std::string bytes("\xFF\xFE");
+  for (char16_t unit : text) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return bytes;
+}
+
+class LocalizedStringsTest : public ::testing::Test {
+ protected:
+  std::string write(const std::string& name, const std::string& bytes) {
+    const std::string path = scratch_ / name;
+    ScratchFolder::write_file(path, bytes);
+    return path;
+  }
+
+  // The constructor's invalid-argument message, or "" when it succeeded.
+  static std::string construction_failure(const std::string& path) {
+    try {
+      Strings strings("/p/", path);
+    } catch (const std::invalid_argument& e) {
+      return e.what();
+    }
+    return "";
+  }
+
+  // Renaming and deleting succeed only once nothing holds the file open (on
+  // Windows; elsewhere they always do).
+  static void expect_file_released(const std::string& path) {
+    const std::filesystem::path file = std::filesystem::u8path(path);
+    const std::filesystem::path moved = std::filesystem::u8path(path + ".moved");
+    std::error_code ec;
+    std::filesystem::rename(file, moved, ec);
+    EXPECT_FALSE(ec) << "rename: " << ec.message();
+    EXPECT_TRUE(std::filesystem::remove(moved, ec)) << "remove: " << ec.message();
+  }
+
+  // Files this process holds open, where the system lists them (Linux); -1
+  // elsewhere.
+  static int open_file_count() {
+#if defined(__linux__)
+    std::error_code ec;
+    int count = 0;
+    for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end;
+         it.increment(ec)) {
+      ++count;
+    }
+    return ec ? -1 : count;
+#else
+    return -1;
+#endif
+  }
+
+  ScratchFolder scratch_;
+};
+
+TEST_F(LocalizedStringsTest, GetStringResolvesKeysUnderThePrefix) {
+  const std::string path = write(
+      "strings.vdct", utf16_dictionary(u"\"$$$/p/Present=Hello\"\r\n"
+                                       u"\"$$$/p/Empty=\"\r\n"
+                                       u"\"$$$/p/Dots=Loading\u2026\"\r\n"
+                                       u"\"$$$/p/Middle=a\u2026b\"\r\n"
+                                       u"\"$$$/p/Lone=\u2026\"\r\n"
+                                       u"\"$$$/p/Accents=Gr\u00FC\u00DFe \u65E5\u672C \u20AC\"\r\n"
+                                       u"\"$$$/p/Default=joined\"\r\n"
+                                       u"\"$$$/p//Default=doubled separator\"\r\n"));
+  const struct {
+    const char* prefix;
+    const char* key;
+    const char* expected;
+  } cases[] = {
+      {"/p/", "Present", "Hello"},
+      {"/p/", "Absent", "<<missing loc key>>"},
+      {"/p/", "Empty", "<<missing loc key>>"},
+      {"/p/", "present", "<<missing loc key>>"},
+      {"/p/", "", "<<missing loc key>>"},
+      // The prefix and the key are joined as they stand.
+      {"/p/", "Default", "joined"},
+      {"/p", "/Default", "joined"},
+      {"", "/p/Default", "joined"},
+      {"/p", "Default", "<<missing loc key>>"},
+      // Only a final ellipsis is spelled out.
+      {"/p/", "Dots", "Loading..."},
+      {"/p/", "Lone", "..."},
+      {"/p/", "Middle",
+       "a\xE2\x80\xA6"
+       "b"},
+      {"/p/", "Accents",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e \xE6\x97\xA5\xE6\x9C\xAC \xE2\x82\xAC"},
+  };
+  for (const auto& c : cases) {
+    Strings strings(c.prefix, path);
+    EXPECT_EQ(strings.GetString(c.key), c.expected) << c.prefix << " + " << c.key;
+  }
+}
+
+TEST_F(LocalizedStringsTest, AnswersEveryRequestFromOneTable) {
+  const std::string path =
+      write("strings.vdct", utf16_dictionary(u"\"$$$/p/A=first\"\r\n\"$$$/p/B=second\"\r\n"));
+  Strings strings("/p/", path);
+  EXPECT_EQ(strings.GetString("A"), "first");
+  EXPECT_EQ(strings.GetString("B"), "second");
+  EXPECT_EQ(strings.GetString("A"), "first");
+}
+
+TEST_F(LocalizedStringsTest, MissingPathThrowsPathDoesNotExist) {
+  const int open_before = open_file_count();
+  EXPECT_EQ(construction_failure(scratch_ / "missing.vdct"),
+            "QARNLauncherLocalizedStrings: path doesn't exist");
+  EXPECT_EQ(construction_failure(scratch_ / "no" + platform::kPathSeparator + "missing.vdct"),
+            "QARNLauncherLocalizedStrings: path doesn't exist");
+  EXPECT_EQ(construction_failure(""), "QARNLauncherLocalizedStrings: path doesn't exist");
+  EXPECT_EQ(open_file_count(), open_before);
+}
+
+TEST_F(LocalizedStringsTest, UnloadableDictionaryThrowsAndClosesTheFile) {
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"malformed key marker in a text dictionary",
+       utf16_dictionary(u"\"$$$/p/A=a\"\r\n\"$x=1\"\r\n\"$$$/p/B=b\"\r\n")},
+      {"malformed key marker in a multibyte dictionary", "\"$$x=1\"\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = write("damaged.vdct", c.bytes);
+    const int open_before = open_file_count();
+    EXPECT_EQ(construction_failure(path),
+              "QARNLauncherLocalizedStrings - invalid vexword dictionary");
+    EXPECT_EQ(open_file_count(), open_before);
+    expect_file_released(path);
+  }
+}
+
+TEST_F(LocalizedStringsTest, FolderAtThePathLoadsAsAnEmptyDictionary) {
+  const std::string path = scratch_ / "qarn_launcher.vdct";
+  std::filesystem::create_directory(std::filesystem::u8path(path));
+  Strings strings("/p/", path);
+  EXPECT_EQ(strings.GetString("Default"), "<<missing loc key>>");
+}
+
+TEST_F(LocalizedStringsTest, EmptyFileLoadsAsAnEmptyDictionary) {
+  Strings strings("/p/", write("empty.vdct", ""));
+  EXPECT_EQ(strings.GetString("Default"), "<<missing loc key>>");
+}
+
+TEST_F(LocalizedStringsTest, NonAsciiPathIsOpenedAsSpelled) {
+  const std::string folder = scratch_ / "fr_CA-\xC3\xA9";
+  std::filesystem::create_directory(std::filesystem::u8path(folder));
+  const std::string path = folder + platform::kPathSeparator + "qarn_launcher.vdct";
+  ScratchFolder::write_file(path, utf16_dictionary(u"\"$$$/p/Default=Qu\u00E9bec\"\r\n"));
+  Strings strings("/p/", path);
+  EXPECT_EQ(strings.GetString("Default"),
+            "Qu\xC3\xA9"
+            "bec");
+}
+
+TEST_F(LocalizedStringsTest, FileStaysOpenAndSharedForTheTablesLife) {
+  const std::string path = write("strings.vdct", utf16_dictionary(u"\"$$$/p/A=a\"\r\n"));
+  const int open_before = open_file_count();
+  {
+    Strings strings("/p/", path);
+    if (open_before >= 0) {
+      EXPECT_EQ(open_file_count(), open_before + 1);
+    }
+    std::ifstream reader(std::filesystem::u8path(path), std::ios::binary);
+    EXPECT_TRUE(reader.is_open());
+    std::ofstream writer(std::filesystem::u8path(path), std::ios::binary | std::ios::app);
+    EXPECT_TRUE(writer.is_open());
+#if defined(_WIN32)
+    // The table's stream still holds the file.
+    std::error_code ec;
+    EXPECT_FALSE(std::filesystem::remove(std::filesystem::u8path(path), ec));
+#endif
+    EXPECT_EQ(strings.GetString("A"), "a");
+  }
+  EXPECT_EQ(open_file_count(), open_before);
+  expect_file_released(path);
+}
+
+}  // namespace
+}  // namespace qarn
