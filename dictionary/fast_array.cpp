@@ -1,7 +1,6 @@
 #include "dictionary/fast_array.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <utility>
 
@@ -110,14 +109,13 @@ bool FastArray::IsLive(EntryNumber number) const noexcept {
 }
 
 EntryNumber FastArray::Find(const unsigned char* key, std::uint32_t key_length) const noexcept {
-  for (const EntryNumber number : index_[KeyHash(key, key_length)]) {
+  return index_.FindFirst(KeyIndex::FullHash(key, key_length), [&](EntryNumber number) {
     const EntryBlock* block = nullptr;
     std::uint32_t local = 0;
-    if (!Locate(number, &block, &local) || !block->has_keys) continue;
-    if (block->key_lengths[local] != key_length) continue;
-    if (key_length == 0 || std::memcmp(KeyOf(*block, local), key, key_length) == 0) return number;
-  }
-  return kNoEntry;
+    if (!Locate(number, &block, &local) || !block->has_keys) return false;
+    if (block->key_lengths[local] != key_length) return false;
+    return key_length == 0 || std::memcmp(KeyOf(*block, local), key, key_length) == 0;
+  });
 }
 
 EntryBlock& FastArray::OpenRunTimeBlock() {
@@ -160,10 +158,8 @@ EntryNumber FastArray::Add(const unsigned char* key, std::uint32_t key_length,
   }
   if (total_ == kNoEntry - 1) return kNoEntry;  // numbers exhausted
 
-  auto& bucket = index_[KeyHash(key, key_length)];
   // Reserved first so that nothing can fail once the block has changed.
-  if (bucket.size() == bucket.capacity())
-    bucket.reserve(std::max<std::size_t>(4, 2 * bucket.size()));
+  index_.Reserve(index_.Size() + 1);
   EntryBlock& block = OpenRunTimeBlock();
   block.key_pool.reserve(block.key_pool.size() + key_length);
   block.value_pool.reserve(block.value_pool.size() + value_bytes);
@@ -188,7 +184,7 @@ EntryNumber FastArray::Add(const unsigned char* key, std::uint32_t key_length,
   }
   ++block.count;
   ++block.live;
-  bucket.push_back(total_);
+  index_.Insert(KeyIndex::FullHash(key, key_length), total_);
   if (block.count == kRunTimeBlockEntries) {
     // Closed for good: give back what the pools reserved beyond their texts.
     block.key_pool.shrink_to_fit();
@@ -274,36 +270,33 @@ EntryBlock& FastArray::PrepareBlockSlot() {
 
 void FastArray::DropPendingBlock() noexcept { pending_.reset(); }
 
-bool FastArray::ReplaceDuplicate(std::uint32_t bucket, const unsigned char* key,
-                                 std::uint32_t key_length, const unsigned char* value,
-                                 std::uint32_t value_bytes) {
-  for (const EntryNumber number : index_[bucket]) {
-    const EntryBlock* block = nullptr;
-    std::uint32_t local = 0;
-    if (!LocateLive(number, &block, &local) || !block->has_keys) continue;
-    if (block->key_lengths[local] != key_length) continue;
-    if (key_length != 0 && std::memcmp(KeyOf(*block, local), key, key_length) != 0) continue;
-    return SetValue(value, value_bytes, number);
-  }
-  return false;
+bool FastArray::ReplaceDuplicate(const unsigned char* key, std::uint32_t key_length,
+                                 const unsigned char* value, std::uint32_t value_bytes) {
+  const EntryNumber number =
+      index_.FindFirst(KeyIndex::FullHash(key, key_length), [&](EntryNumber candidate) {
+        const EntryBlock* block = nullptr;
+        std::uint32_t local = 0;
+        if (!LocateLive(candidate, &block, &local) || !block->has_keys) return false;
+        if (block->key_lengths[local] != key_length) return false;
+        return key_length == 0 || std::memcmp(KeyOf(*block, local), key, key_length) == 0;
+      });
+  return number != kNoEntry && SetValue(value, value_bytes, number);
 }
 
-void FastArray::FinishPendingBlock(const std::vector<IndexAddition>& additions) {
+void FastArray::FinishPendingBlock(const std::vector<std::uint32_t>& indexed_locals) {
   if (pending_ == nullptr) return;
   if (pending_->live == 0 || pending_->count == 0) {
     pending_.reset();
     return;
   }
-  std::array<std::uint32_t, kKeyBuckets> grow{};
-  for (const IndexAddition& addition : additions) ++grow[addition.bucket];
-  for (std::uint32_t b = 0; b < kKeyBuckets; ++b) {
-    if (grow[b] != 0) index_[b].reserve(index_[b].size() + grow[b]);
-  }
+  index_.Reserve(index_.Size() + indexed_locals.size());
   blocks_.reserve(blocks_.size() + 1);
   // Nothing below allocates.
   const EntryNumber base = total_;
-  for (const IndexAddition& addition : additions)
-    index_[addition.bucket].push_back(base + addition.local);
+  const EntryBlock& block = *pending_;
+  for (const std::uint32_t local : indexed_locals) {
+    index_.Insert(KeyIndex::FullHash(KeyOf(block, local), block.key_lengths[local]), base + local);
+  }
   pending_->base = base;
   total_ += pending_->count;
   live_ += pending_->live;

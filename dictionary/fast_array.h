@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dictionary/entry_block.h"
-#include "dictionary/key_hash.h"
+#include "dictionary/key_index.h"
 #include "dictionary/ref_count_obj.h"
 #include "dictionary/value_ref.h"
 
@@ -66,9 +66,6 @@ class FastArray : public RefCountObj {
   std::uint32_t BlockCount() const noexcept { return static_cast<std::uint32_t>(blocks_.size()); }
   std::int32_t CurrentBlock() const noexcept { return current_; }
   const EntryBlock& Block(std::uint32_t index) const { return blocks_[index]; }
-  std::uint32_t BucketSize(std::uint32_t bucket) const noexcept {
-    return static_cast<std::uint32_t>(index_[bucket].size());
-  }
 
   // --- For the binary loader. -------------------------------------------
 
@@ -78,20 +75,16 @@ class FastArray : public RefCountObj {
   bool HasPendingBlock() const noexcept { return pending_ != nullptr; }
   // Drops the pending slot and everything it holds.
   void DropPendingBlock() noexcept;
-  // For a key of a block loaded over existing entries: looks through the
-  // bucket's numbers (none of the pending block is indexed yet) for a live
-  // entry with an equal key; on a match that entry takes the value and the
-  // result is true.
-  bool ReplaceDuplicate(std::uint32_t bucket, const unsigned char* key, std::uint32_t key_length,
+  // For a key of a block loaded over existing entries: the first live
+  // entry with an equal key (none of the pending block is indexed yet) takes
+  // the value; true when there was one.
+  bool ReplaceDuplicate(const unsigned char* key, std::uint32_t key_length,
                         const unsigned char* value, std::uint32_t value_bytes);
-  struct IndexAddition {
-    std::uint32_t bucket;  // below kKeyBuckets
-    std::uint32_t local;   // below the pending block's count
-  };
   // Keeps the pending block when it has live entries: its base becomes
-  // Total(), the additions enter the index in order, and Total() and
-  // LiveCount() grow. Otherwise the block is dropped and nothing is indexed.
-  void FinishPendingBlock(const std::vector<IndexAddition>& additions);
+  // Total(), the listed local numbers (each below its count) enter the index
+  // in order, and Total() and LiveCount() grow. Otherwise the block is
+  // dropped and nothing is indexed.
+  void FinishPendingBlock(const std::vector<std::uint32_t>& indexed_locals);
 
  private:
   bool Locate(EntryNumber number, const EntryBlock** block, std::uint32_t* local) const noexcept;
@@ -102,7 +95,7 @@ class FastArray : public RefCountObj {
   std::int32_t current_ = -1;
   std::uint32_t total_ = 0;
   std::uint32_t live_ = 0;
-  std::vector<std::uint32_t> index_[kKeyBuckets];
+  KeyIndex index_;
   std::vector<EntryBlock> blocks_;
   std::unique_ptr<EntryBlock> pending_;
 };
