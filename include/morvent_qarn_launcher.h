@@ -30,9 +30,9 @@ typedef struct NameValuePair {
 
 /* Results of morvent_qarn_launcher. */
 enum {
-  MORVENT_QARN_STARTED = 0,           /* the companion's process was created */
-  MORVENT_QARN_NOT_INSTALLED = 1,     /* companion missing; the message was shown */
-  MORVENT_QARN_START_FAILED = 2       /* companion present but could not be started */
+  MORVENT_QARN_STARTED = 0,       /* the companion's process was created */
+  MORVENT_QARN_NOT_INSTALLED = 1, /* companion missing; the message was shown */
+  MORVENT_QARN_START_FAILED = 2   /* companion present but could not be started */
 };
 
 /* Starts the companion application for `workflow` (UTF-8, not null).

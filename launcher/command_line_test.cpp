@@ -10,12 +10,14 @@
 namespace qarn {
 namespace {
 
-std::u16string text(const platform::Utf16Text& t) { return t ? std::u16string(t.get()) : u"<null>"; }
+std::u16string text(const platform::Utf16Text& t) {
+  return t ? std::u16string(t.get()) : u"<null>";
+}
 
 TEST(CommandLineTest, ProductAppletOptions) {
-  const auto line = build_command_line(LaunchMode::kProductApplet, "C:\\CF\\Kavio.exe",
-                                       "Provisioning_1234", "en_US", "",
-                                       "\"C:\\Temp\\qarnlib_a01234\"");
+  const auto line =
+      build_command_line(LaunchMode::kProductApplet, "C:\\CF\\Kavio.exe", "Provisioning_1234",
+                         "en_US", "", "\"C:\\Temp\\qarnlib_a01234\"");
   EXPECT_EQ(text(line),
             u"\"C:\\CF\\Kavio.exe\" --appletID=LWA_UI --appletVersion=1.0 "
             u"--workflow=Provisioning_1234 --locale=en_US "
@@ -31,8 +33,9 @@ TEST(CommandLineTest, ProductAppletWithoutParametersFileEndsWithTheBareOption) {
 }
 
 TEST(CommandLineTest, UpdaterOptions) {
-  const auto line = build_command_line(LaunchMode::kUpdater, "C:\\Program Files\\\xC3\xA9\\Kavio.exe",
-                                       "ignored", "en_US", "Lumetra-R7-Win-GM", "\"ignored\"");
+  const auto line =
+      build_command_line(LaunchMode::kUpdater, "C:\\Program Files\\\xC3\xA9\\Kavio.exe", "ignored",
+                         "en_US", "Lumetra-R7-Win-GM", "\"ignored\"");
   EXPECT_EQ(text(line),
             u"\"C:\\Program Files\\\u00E9\\Kavio.exe\" --appletID=UWA_UI --appletVersion=1.0 "
             u"--workflow=Updater --mode=Manual --appLocale=en_US --appLEID=Lumetra-R7-Win-GM");

@@ -10,8 +10,8 @@ namespace qarn {
 
 struct LaunchRequest {
   LaunchMode mode = LaunchMode::kProductApplet;
-  std::string application_name;   // the message box caption
-  std::string locale;             // command line and dictionary folder
+  std::string application_name;    // the message box caption
+  std::string locale;              // command line and dictionary folder
   std::string product_identifier;  // updater mode only
   std::string product_code;        // product-applet mode only
   std::string applet_workflow;     // "Provisioning_" + product code

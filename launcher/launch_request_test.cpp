@@ -15,10 +15,14 @@ TEST(LaunchModeTest, WorkflowNameInsideUpdaterSelectsTheUpdater) {
     LaunchMode mode;
   };
   const Case cases[] = {
-      {"Updater", LaunchMode::kUpdater},         {"Update", LaunchMode::kUpdater},
-      {"pdate", LaunchMode::kUpdater},           {"date", LaunchMode::kUpdater},
-      {"", LaunchMode::kUpdater},                {"Updater_Silent", LaunchMode::kProductApplet},
-      {"AutoUpdater", LaunchMode::kProductApplet}, {"updater", LaunchMode::kProductApplet},
+      {"Updater", LaunchMode::kUpdater},
+      {"Update", LaunchMode::kUpdater},
+      {"pdate", LaunchMode::kUpdater},
+      {"date", LaunchMode::kUpdater},
+      {"", LaunchMode::kUpdater},
+      {"Updater_Silent", LaunchMode::kProductApplet},
+      {"AutoUpdater", LaunchMode::kProductApplet},
+      {"updater", LaunchMode::kProductApplet},
       {"First_Launch", LaunchMode::kProductApplet},
   };
   for (const Case& c : cases) EXPECT_EQ(select_launch_mode(c.workflow), c.mode) << c.workflow;
@@ -33,15 +37,22 @@ TEST(LaunchRequestTest, ParametersAndDefaultsPerMode) {
   };
   const NameValuePair end{nullptr, nullptr};
   const std::vector<Case> cases = {
-      {"updater defaults", "Updater", {end},
+      {"updater defaults",
+       "Updater",
+       {end},
        {LaunchMode::kUpdater, "Morvent Product", "en_US", "Lumetra-R7-Win-GM", "", ""}},
-      {"product-applet defaults", "First_Launch", {end},
+      {"product-applet defaults",
+       "First_Launch",
+       {end},
        {LaunchMode::kProductApplet, "Morvent Product", "en_US", "", "dummy_code",
         "Provisioning_dummy_code"}},
       {"updater reads its own names",
        "Update",
-       {{"--appLocale=", "de_DE"}, {"--appLEID=", "X-1"}, {"AppRunningLocale", "fr_FR"},
-        {"AppName", "Suite"}, end},
+       {{"--appLocale=", "de_DE"},
+        {"--appLEID=", "X-1"},
+        {"AppRunningLocale", "fr_FR"},
+        {"AppName", "Suite"},
+        end},
        {LaunchMode::kUpdater, "Suite", "de_DE", "X-1", "", ""}},
       {"product applet ignores the updater's names",
        "MorventID",

@@ -57,7 +57,9 @@ class LauncherEndToEndTest : public ::testing::Test {
     fs::remove_all(fs::u8path(maker_), ec);
   }
 
-  std::string core_folder() const { return maker_ + kSep + "QARN" + kSep + "Kavio" + kSep + "core"; }
+  std::string core_folder() const {
+    return maker_ + kSep + "QARN" + kSep + "Kavio" + kSep + "core";
+  }
   std::string companion_path() const {
     return core_folder() + kSep + "Kavio" + platform::kExecutableSuffix;
   }
@@ -65,15 +67,17 @@ class LauncherEndToEndTest : public ::testing::Test {
 
   void install_companion() {
     fs::create_directories(fs::u8path(core_folder()));
-    fs::copy_file(fs::u8path(own_folder() + kSep + "qarn_test_companion" + platform::kExecutableSuffix),
-                  fs::u8path(companion_path()), fs::copy_options::overwrite_existing);
+    fs::copy_file(
+        fs::u8path(own_folder() + kSep + "qarn_test_companion" + platform::kExecutableSuffix),
+        fs::u8path(companion_path()), fs::copy_options::overwrite_existing);
   }
 
   // The companion's record of its start; empty when it never ran.
   std::string wait_for_record() const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
-      if (platform::path_exists(record_path().c_str())) return ScratchFolder::read_file(record_path());
+      if (platform::path_exists(record_path().c_str()))
+        return ScratchFolder::read_file(record_path());
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return std::string();
@@ -87,7 +91,8 @@ class LauncherEndToEndTest : public ::testing::Test {
     return files;
   }
 
-  int launch(const std::vector<NameValuePair>& parameters, const char* workflow, void* owner = nullptr) {
+  int launch(const std::vector<NameValuePair>& parameters, const char* workflow,
+             void* owner = nullptr) {
     std::vector<NameValuePair> terminated = parameters;
     terminated.push_back({nullptr, nullptr});
     return launch_(terminated.data(), owner, workflow);
@@ -125,13 +130,16 @@ TEST_F(LauncherEndToEndTest, ProductAppletStartsWithTheParametersFile) {
   const std::vector<std::string> files = parameter_files();
   ASSERT_EQ(files.size(), 1u);  // left for the companion
   const std::string file = temp_ + kSep + files[0];
-  EXPECT_EQ(args_of(record), companion_path() +
-                                 "|--appletID=LWA_UI|--appletVersion=1.0|--workflow=Provisioning_1234|"
-                                 "--locale=en_US|--ketlibXMLFile=" + file + "|");
+  EXPECT_EQ(args_of(record),
+            companion_path() +
+                "|--appletID=LWA_UI|--appletVersion=1.0|--workflow=Provisioning_1234|"
+                "--locale=en_US|--ketlibXMLFile=" +
+                file + "|");
   EXPECT_NE(record.find("file:\n" + ScratchFolder::read_file(file)), std::string::npos);
   EXPECT_NE(record.find("<key name=\"MorventCode\">1234</key>"), std::string::npos);
   if (kSep == '\\') {  // Windows: the raw line, quoted path last
-    EXPECT_NE(record.find("raw: \"" + companion_path() + "\" --appletID=LWA_UI"), std::string::npos);
+    EXPECT_NE(record.find("raw: \"" + companion_path() + "\" --appletID=LWA_UI"),
+              std::string::npos);
     EXPECT_NE(record.find(" --ketlibXMLFile=\"" + file + "\"\n"), std::string::npos);
   }
 }
@@ -162,10 +170,16 @@ TEST_F(LauncherEndToEndTest, MissingCompanionShowsTheMessageAndCreatesTheMakerFo
     bool with_owner;
     std::string caption;
   };
+  // A locale without a shipped dictionary: the built-in text. The localized
+  // texts have their own tests beside the message code.
+  const NameValuePair no_dictionary{"AppRunningLocale", "zz_ZZ"};
   const std::vector<Case> cases = {
-      {"defaults, no owner", {}, false, "Morvent Product"},
-      {"caption from AppName, owner", {{"AppName", "Suite \xC3\xA9"}}, true, "Suite \xC3\xA9"},
-      {"empty AppName", {{"AppName", ""}}, false, ""},
+      {"defaults, no owner", {no_dictionary}, false, "Morvent Product"},
+      {"caption from AppName, owner",
+       {no_dictionary, {"AppName", "Suite \xC3\xA9"}},
+       true,
+       "Suite \xC3\xA9"},
+      {"empty AppName", {no_dictionary, {"AppName", ""}}, false, ""},
   };
   for (const Case& c : cases) {
     std::error_code ec;

@@ -84,7 +84,8 @@ TEST_F(ParametersFileTest, EscapingOfNamesAndValues) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(write({{"k", c.value}}), kHead + "    <ketlib_parameters>\n        <key name=\"k\">" +
-                                           c.written + "</key>\n    </ketlib_parameters>\n</KETLIB_Kavio>\n")
+                                           c.written +
+                                           "</key>\n    </ketlib_parameters>\n</KETLIB_Kavio>\n")
         << c.value;
   }
 }

@@ -21,7 +21,7 @@ constexpr std::size_t kPathBufferSize = 1024;
 using PathBuffer = std::array<char, kPathBufferSize>;
 
 // Special-folder kinds.
-constexpr int kProgramFilesCommon = 1;    // also 3
+constexpr int kProgramFilesCommon = 1;     // also 3
 constexpr int kProgramFilesCommonX86 = 2;  // any kind not listed falls here
 constexpr int kCommonAppData = 255;
 

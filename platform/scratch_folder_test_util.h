@@ -61,7 +61,9 @@ class ScopedEnvironment {
     if (had_old_) old_ = old;
     set_environment_variable(name, value);
   }
-  ~ScopedEnvironment() { set_environment_variable(name_.c_str(), had_old_ ? old_.c_str() : nullptr); }
+  ~ScopedEnvironment() {
+    set_environment_variable(name_.c_str(), had_old_ ? old_.c_str() : nullptr);
+  }
   ScopedEnvironment(const ScopedEnvironment&) = delete;
   ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 

@@ -39,13 +39,11 @@ TEST(TextTest, Utf8ToUtf16) {
     std::u16string utf16;
   };
   const Case cases[] = {
-      {"plain", u"plain"},
-      {"fr_CA-\xC3\xA9", u"fr_CA-\u00E9"},
-      {"\xE2\x80\xA6", u"\u2026"},
-      {"\xF0\x9F\x98\x80", u"\U0001F600"},
-      {"a\xFFz", u"a\uFFFDz"},          // byte that never starts a sequence
-      {"a\xC3z", u"a\uFFFDz"},          // truncated sequence
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},    // overlong lead
+      {"plain", u"plain"},           {"fr_CA-\xC3\xA9", u"fr_CA-\u00E9"},
+      {"\xE2\x80\xA6", u"\u2026"},   {"\xF0\x9F\x98\x80", u"\U0001F600"},
+      {"a\xFFz", u"a\uFFFDz"},        // byte that never starts a sequence
+      {"a\xC3z", u"a\uFFFDz"},        // truncated sequence
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},  // overlong lead
   };
   for (const Case& c : cases) EXPECT_EQ(to16(c.utf8), c.utf16) << c.utf8;
 }
@@ -54,7 +52,9 @@ TEST(TextTest, Utf16ToUtf8) {
   EXPECT_EQ(to8(u"C:\\Program Files\\Produkt \u00FC"), "C:\\Program Files\\Produkt \xC3\xBC");
   EXPECT_EQ(to8(u"\U0001F600"), "\xF0\x9F\x98\x80");
   const char16_t lone[] = {u'a', 0xD800, u'b', 0};
-  EXPECT_EQ(to8(lone), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(to8(lone),
+            "a\xEF\xBF\xBD"
+            "b");
 }
 
 }  // namespace

@@ -6,7 +6,8 @@ namespace platform {
 
 const char* const kSharedLibrarySuffix = ".so";
 
-Library::Library(const std::string& path) : handle_(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+Library::Library(const std::string& path)
+    : handle_(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
 
 Library::~Library() {
   if (handle_ != nullptr) ::dlclose(handle_);

@@ -1,11 +1,10 @@
 #include "platform/message_box_capture.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
-
 
 namespace platform {
 namespace testing {

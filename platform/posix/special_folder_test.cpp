@@ -34,7 +34,8 @@ TEST(PosixSpecialFolderTest, KindsMapToTheirFolders) {
     int kind;
     const char* folder;
   };
-  const Case cases[] = {{1, "common"}, {3, "common"}, {2, "x86"}, {0, "x86"}, {7, "x86"}, {255, "data"}};
+  const Case cases[] = {{1, "common"}, {3, "common"}, {2, "x86"},
+                        {0, "x86"},    {7, "x86"},    {255, "data"}};
   for (const Case& k : cases) {
     PathBuffer buffer{};
     ASSERT_NE(special_folder(buffer, k.kind), nullptr) << k.kind;

@@ -1,13 +1,15 @@
 #include "platform/system_calls.h"
 
-#include <io.h>
-#include <shlobj.h>
-#include <share.h>
+#include <windows.h>
+// after windows.h
 #include <direct.h>
+#include <io.h>
+#include <share.h>
+#include <shlobj.h>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <cerrno>
 
 #include "platform/paths.h"
 #include "platform/win32/windows_text.h"
