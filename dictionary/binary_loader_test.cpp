@@ -1,0 +1,271 @@
+#include "dictionary/binary_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dictionary/binary_fixture_test_util.h"
+#include "dictionary/kt_err_exception.h"
+
+namespace varnel_private {
+namespace {
+
+using fixture::Utf16Le;
+
+std::optional<std::u16string> Get(DictionaryTable& table, const std::string& key) {
+  const auto v = table.LookUp(key.data(), static_cast<std::uint32_t>(key.size()));
+  if (!v) return std::nullopt;
+  return std::u16string(v->Data(), v->CharCount());
+}
+
+void Load(DictionaryTable& table, const std::string& file) {
+  std::istringstream in(file);
+  LoadBinaryDictionary(in, table);
+}
+
+// A stream that cannot seek, so the loader cannot learn the size up front.
+class NoSeekBuf : public std::stringbuf {
+ public:
+  explicit NoSeekBuf(const std::string& s) : std::stringbuf(s) {}
+
+ protected:
+  pos_type seekoff(off_type, std::ios_base::seekdir, std::ios_base::openmode) override {
+    return pos_type(off_type(-1));
+  }
+  pos_type seekpos(pos_type, std::ios_base::openmode) override { return pos_type(off_type(-1)); }
+};
+
+const std::vector<fixture::V1Entry> kV1 = {
+    {"hello", Utf16Le(u"Hello"), {}}, {"bye", Utf16Le(u"Bye"), {}}, {"abc", Utf16Le(u"ABC"), {}}};
+const std::vector<fixture::V2Entry> kV2 = {
+    {"hello", u"Hello", {}}, {"bye", u"Bye", u"extra"}, {"abc", u"\u00e9\u20ac", {}}};
+
+struct FileCase {
+  const char* name;
+  std::string file;
+  bool expect_block_mode;
+};
+
+std::vector<FileCase> EveryVersion() {
+  return {{"1.0", fixture::Version10(kV1), false},
+          {"1.5", fixture::Version15(kV1), false},
+          {"2.0", fixture::Version2(kV2, 0), true},
+          {"2.7 little", fixture::Version2(kV2, 7, false), true},
+          {"2.7 big", fixture::Version2(kV2, 7, true), true},
+          {"2.127 big", fixture::Version2(kV2, 127, true), true}};
+}
+
+TEST(BinaryLoaderTest, EveryVersionAndByteOrderLoadsInBothModes) {
+  for (const FileCase& c : EveryVersion()) {
+    for (const bool block_mode : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (block_mode ? " block" : " node"));
+      DictionaryTable table(block_mode);
+      Load(table, c.file);
+      EXPECT_TRUE(table.IsLoaded());
+      EXPECT_EQ(table.IsBlockMode(), block_mode || c.expect_block_mode);
+      EXPECT_EQ(table.EntryCount(), 3u);
+      EXPECT_EQ(Get(table, "hello"), u"Hello");
+      EXPECT_EQ(Get(table, "bye"), u"Bye");
+      EXPECT_EQ(Get(table, "missing"), std::nullopt);
+      if (c.expect_block_mode) {
+        EXPECT_EQ(Get(table, "abc"), u"\u00e9\u20ac");
+      }
+    }
+  }
+}
+
+TEST(BinaryLoaderTest, BigEndianExtraTextsAreSwapped) {
+  DictionaryTable table(true);
+  Load(table, fixture::Version2(kV2, 7, true));
+  const EntryNumber n = table.Blocks().Find(reinterpret_cast<const unsigned char*>("bye"), 3);
+  ByteView extra;
+  ASSERT_TRUE(table.Blocks().EntryTexts(n, nullptr, nullptr, &extra));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(extra.data), extra.size), Utf16Le(u"extra"));
+}
+
+TEST(BinaryLoaderTest, EveryTruncationIsReportedAsNotLoaded) {
+  for (const FileCase& c : EveryVersion()) {
+    for (const bool seekable : {true, false}) {
+      for (std::size_t cut = 0; cut < c.file.size(); ++cut) {
+        SCOPED_TRACE(std::string(c.name) + " cut at " + std::to_string(cut));
+        DictionaryTable table(true);
+        const std::string part = c.file.substr(0, cut);
+        if (seekable) {
+          Load(table, part);
+        } else {
+          NoSeekBuf buf(part);
+          std::istream in(&buf);
+          LoadBinaryDictionary(in, table);
+        }
+        EXPECT_FALSE(table.IsLoaded());
+        if (c.expect_block_mode) {
+          EXPECT_EQ(table.EntryCount(), 0u);
+        }
+      }
+    }
+  }
+}
+
+TEST(BinaryLoaderTest, TruncatedVersion15KeepsWhatWasRead) {
+  DictionaryTable table(false);
+  const std::string file = fixture::Version15(kV1);
+  Load(table, file.substr(0, file.size() - 2));
+  EXPECT_FALSE(table.IsLoaded());
+  EXPECT_EQ(table.EntryCount(), 2u);
+}
+
+TEST(BinaryLoaderTest, UnknownVersionsLoadNothingAndStayLoaded) {
+  for (const auto& [major, minor] :
+       std::vector<std::pair<int, int>>{{3, 0}, {1, 1}, {2, 200}, {0, 0}}) {
+    DictionaryTable table(true);
+    Load(table,
+         fixture::Header(static_cast<std::uint32_t>(major), static_cast<std::uint32_t>(minor)) +
+             std::string(64, '\0'));
+    EXPECT_TRUE(table.IsLoaded()) << major << "." << minor;
+    EXPECT_EQ(table.EntryCount(), 0u);
+  }
+}
+
+TEST(BinaryLoaderTest, HeaderTextIsKept) {
+  auto f = fixture::Version2Fields(kV2);
+  f.header_text = "made by hand";
+  DictionaryTable table(true);
+  Load(table, fixture::Serialise(f));
+  ASSERT_NE(table.HeaderText(), nullptr);
+  EXPECT_STREQ(table.HeaderText(), "made by hand");
+}
+
+TEST(BinaryLoaderTest, StandAloneBlockOverExistingKeys) {
+  DictionaryTable table(true);
+  table.AddEntry("bye", 3, u"old", 3);
+  table.AddEntry("own", 3, u"mine", 4);
+  Load(table, fixture::Version2(kV2));
+  EXPECT_TRUE(table.IsLoaded());
+  EXPECT_EQ(table.EntryCount(), 4u);
+  EXPECT_EQ(Get(table, "bye"), u"Bye");
+  EXPECT_EQ(Get(table, "own"), u"mine");
+  EXPECT_EQ(Get(table, "hello"), u"Hello");
+  // Keys added afterwards are numbered after the loaded block.
+  table.AddEntry("later", 5, u"L", 1);
+  EXPECT_EQ(Get(table, "later"), u"L");
+  EXPECT_EQ(table.EntryCount(), 5u);
+}
+
+TEST(BinaryLoaderTest, BlockOfOnlyDuplicatesIsDroppedButValuesTaken) {
+  DictionaryTable table(true);
+  table.AddEntry("hello", 5, u"old", 3);
+  Load(table, fixture::Version2({{"hello", u"new", {}}}));
+  EXPECT_TRUE(table.IsLoaded());
+  EXPECT_EQ(table.Blocks().BlockCount(), 1u);
+  EXPECT_EQ(Get(table, "hello"), u"new");
+}
+
+TEST(BinaryLoaderTest, BaseRule) {
+  {
+    DictionaryTable table(true);
+    table.AddEntry("a", 1, u"A", 1);
+    auto f = fixture::Version2Fields(kV2);
+    f.base = 1;  // continues the store: appended
+    Load(table, fixture::Serialise(f));
+    EXPECT_TRUE(table.IsLoaded());
+    EXPECT_EQ(table.EntryCount(), 4u);
+  }
+  {
+    DictionaryTable table(false);
+    table.AddEntry("a", 1, u"A", 1);  // node mode: the block store is empty
+    table.Blocks().Add(reinterpret_cast<const unsigned char*>("b"), 1, nullptr, 0);
+    auto f = fixture::Version2Fields(kV2);
+    f.base = 5;
+    Load(table, fixture::Serialise(f));
+    EXPECT_FALSE(table.IsLoaded());
+    EXPECT_FALSE(table.IsBlockMode());  // store version left as it was
+    EXPECT_EQ(table.Blocks().LiveCount(), 1u);
+  }
+}
+
+TEST(BinaryLoaderTest, EmptyLiveBlockStillSwitchesToBlockMode) {
+  DictionaryTable table(false);
+  Load(table, fixture::Version2({{"", u"dead", {}}}));
+  EXPECT_TRUE(table.IsLoaded());
+  EXPECT_TRUE(table.IsBlockMode());
+  EXPECT_EQ(table.EntryCount(), 0u);
+}
+
+TEST(BinaryLoaderTest, Version1MultibyteValuesAreConverted) {
+  DictionaryTable table(false);
+  Load(table, fixture::Version10({{"k", "\xC3\xA9", {}}}, 1));
+  EXPECT_EQ(Get(table, "k"), u"\u00e9");
+}
+
+TEST(BinaryLoaderTest, Version10WithOnlyTheEndRecordSucceeds) {
+  DictionaryTable table(false);
+  Load(table, fixture::Header(1, 0) + fixture::Bytes().U16(1).U16(0).U32(0).str());
+  EXPECT_TRUE(table.IsLoaded());
+  EXPECT_EQ(table.EntryCount(), 0u);
+}
+
+TEST(BinaryLoaderTest, LaterVersion1FileShadowsEarlierOne) {
+  for (const bool block_mode : {false, true}) {
+    DictionaryTable table(block_mode);
+    Load(table, fixture::Version15({{"k", Utf16Le(u"first"), {}}}));
+    Load(table, fixture::Version10({{"k", Utf16Le(u"second"), {}}, {"k", Utf16Le(u"third"), {}}}));
+    EXPECT_EQ(Get(table, "k"), u"second") << block_mode;
+  }
+}
+
+TEST(BinaryLoaderTest, HostileFilesAreRefusedWhole) {
+  using Tamper = std::function<void(fixture::V2Fields&)>;
+  const std::vector<std::pair<const char*, Tamper>> cases = {
+      {"key offset past pool", [](auto& f) { f.key_offsets[0] = f.key_pool_size; }},
+      {"value length past pool", [](auto& f) { f.value_lengths[2] += 2; }},
+      {"extra offset past pool", [](auto& f) { f.extra_offsets[0] = 0xFFFFFFF0u; }},
+      {"bucket 1021", [](auto& f) { f.buckets[0] = 1021; }},
+      {"local number = count", [](auto& f) { f.record_entries[0] = f.count; }},
+      {"huge count", [](auto& f) { f.count = 0x40000000; }},
+      {"huge pool", [](auto& f) { f.value_pool_size = 0xFFFFFFFFu; }},
+      {"huge records", [](auto& f) { f.record_sizes[0] = 0xFFFFFFFFu; }},
+      {"huge header",
+       [](auto& f) {
+         f.header_text.clear();
+         f.base = 0xFFFFFF;
+       }},
+  };
+  for (const auto& [name, tamper] : cases) {
+    SCOPED_TRACE(name);
+    DictionaryTable table(true);
+    table.AddEntry("own", 3, u"mine", 4);
+    auto f = fixture::Version2Fields(kV2);
+    tamper(f);
+    Load(table, fixture::Serialise(f));
+    EXPECT_FALSE(table.IsLoaded());
+    EXPECT_EQ(table.EntryCount(), 1u);
+    EXPECT_EQ(Get(table, "hello"), std::nullopt);
+    EXPECT_EQ(Get(table, "own"), u"mine");
+  }
+}
+
+TEST(BinaryLoaderTest, HostileVersion1FilesAreRefused) {
+  const auto bad_bucket = fixture::Version10({{"k", Utf16Le(u"v"), 1021u}});
+  auto odd = fixture::Version15Fields(kV1);
+  odd.ends[0] = 1;
+  auto decreasing = fixture::Version15Fields(kV1);
+  decreasing.ends = {4, 2, 6};
+  auto bucket15 = fixture::Version15Fields(kV1);
+  bucket15.buckets[1] = 5000;
+  auto huge = fixture::Version15Fields(kV1);
+  huge.lengths[0] = 0x7FFFFFFF;
+  const std::string huge_count = fixture::Header(1, 5) + fixture::Bytes().U32(0x40000000).str();
+  for (const std::string& file :
+       {bad_bucket, fixture::Serialise(odd), fixture::Serialise(decreasing),
+        fixture::Serialise(bucket15), fixture::Serialise(huge), huge_count}) {
+    DictionaryTable table(false);
+    Load(table, file);
+    EXPECT_FALSE(table.IsLoaded());
+  }
+}
+
+}  // namespace
+}  // namespace varnel_private
