@@ -1,0 +1,338 @@
+// The dictionary engine against its peers on the same entries: loads (text in
+// both encodings, binary 2.7) against one read of the file; lookups with the
+// copy-out to UTF-8 against std::unordered_map and gettext; heap held after a
+// load against the binary file's size.
+#include <benchmark/benchmark.h>
+#include <libintl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "bench/catalog_files.h"
+#include "bench/counting_allocator.h"
+#include "bench/registration.h"
+#include "bench/workload.h"
+#include "dictionary/code_page_conversion.h"
+#include "dictionary/vexword_dictionary.h"
+#include "dictionary/vexword_value.h"
+
+namespace qarn_bench {
+namespace {
+
+using varnel_private::VexwordDictionary;
+using varnel_private::VexwordValue;
+
+constexpr std::int32_t kUtf8 = varnel_private::kSelectorUtf8;
+
+enum class Form { kAnsi, kUtf16, kBinary };
+
+const char* NameOf(Form form) {
+  switch (form) {
+    case Form::kAnsi:
+      return "text_ansi";
+    case Form::kUtf16:
+      return "text_utf16";
+    case Form::kBinary:
+      return "binary_v27";
+  }
+  return "";
+}
+
+const std::string& PathOf(const Workload& w, Form form) {
+  return form == Form::kAnsi ? w.ansi_path : form == Form::kUtf16 ? w.utf16_path : w.binary_path;
+}
+
+std::uintmax_t BytesOf(const Workload& w, Form form) {
+  return form == Form::kAnsi ? w.ansi_bytes : form == Form::kUtf16 ? w.utf16_bytes : w.binary_bytes;
+}
+
+// Skips the benchmark when the form cannot be produced; true when usable.
+bool Usable(benchmark::State& state, const Workload& w, Form form) {
+  if (PathOf(w, form).empty()) {
+    state.SkipWithError("no binary writer in the engine yet");
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<VexwordDictionary> LoadDictionary(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  auto dictionary = std::make_unique<VexwordDictionary>(true);  // block mode, as the launcher
+  dictionary->Load(&in);
+  return dictionary;
+}
+
+// The string table's copy-out buffer; values are far shorter.
+char g_out[1 << 16];
+
+// Lookup plus the copy-out that the string table does.
+void EngineCopyOut(const VexwordDictionary& dictionary, const char* key) {
+  const VexwordValue value = dictionary.Lookup(key, &kUtf8);
+  const std::uint32_t size = value.NarrowSize(&kUtf8);
+  value.CopyNarrow(g_out, size <= sizeof g_out ? size : sizeof g_out, false, &kUtf8);
+}
+
+using Map = std::unordered_map<std::string, std::u16string>;
+
+Map MakeMap(const Workload& w) {
+  Map map;
+  map.reserve(w.entries.size());
+  for (const CatalogEntry& entry : w.entries) map.emplace(entry.key, entry.value);
+  return map;
+}
+
+// The same copy-out, through the engine's conversion functions.
+void MapCopyOut(const Map& map, const std::string& key) {
+  static const std::u16string empty;
+  const auto it = map.find(key);
+  const std::u16string& value = it != map.end() ? it->second : empty;
+  const auto units = static_cast<std::uint32_t>(value.size());
+  const std::uint32_t size = varnel_private::CountNarrow(value.data(), units, &kUtf8);
+  const std::uint32_t n =
+      varnel_private::ConvertToNarrow(value.data(), units, g_out, size - 1, &kUtf8);
+  g_out[n] = '\0';
+}
+
+// Loaded stores of the current size, for the lookup benchmarks.
+struct Loaded {
+  std::size_t size = 0;
+  std::unique_ptr<VexwordDictionary> from_text;
+  std::unique_ptr<VexwordDictionary> from_binary;
+  std::unique_ptr<Map> map;
+  bool gettext_bound = false;
+};
+Loaded g_loaded;
+
+Loaded& LoadedFor(const Workload& w) {
+  if (g_loaded.size != w.size) {
+    g_loaded = Loaded{};
+    g_loaded.size = w.size;
+  }
+  return g_loaded;
+}
+
+// The engine must give the catalog's texts, or its figures mean nothing.
+bool Verified(benchmark::State& state, const Workload& w, const VexwordDictionary& dictionary) {
+  if (dictionary.Count() != w.size) {
+    state.SkipWithError(
+        ("loaded " + std::to_string(dictionary.Count()) + " entries of " + std::to_string(w.size))
+            .c_str());
+    return false;
+  }
+  for (std::size_t i = 0; i < w.entries.size(); i += w.entries.size() / 64 + 1) {
+    EngineCopyOut(dictionary, w.entries[i].key.c_str());
+    if (Utf8Of(w.entries[i].value) != g_out) {
+      state.SkipWithError(("wrong value for " + w.entries[i].key).c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+void SetSizeCounters(benchmark::State& state, const Workload& w) {
+  state.counters["entries"] = static_cast<double>(w.size);
+}
+
+void BM_Load(benchmark::State& state, std::size_t size, Form form) {
+  const Workload& w = WorkloadFor(size);
+  if (!Usable(state, w, form)) return;
+  const std::string& path = PathOf(w, form);
+  bool checked = false;
+  for (auto _ : state) {
+    std::unique_ptr<VexwordDictionary> dictionary = LoadDictionary(path);
+    benchmark::DoNotOptimize(dictionary.get());
+    state.PauseTiming();  // teardown is not part of a load
+    if (!checked && !Verified(state, w, *dictionary)) break;
+    checked = true;
+    dictionary.reset();
+    state.ResumeTiming();
+  }
+  SetSizeCounters(state, w);
+  state.counters["file_bytes"] = static_cast<double>(BytesOf(w, form));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(BytesOf(w, form)));
+}
+
+// The physical limit of a load: the whole file into memory with one read.
+void BM_ReadFile(benchmark::State& state, std::size_t size, Form form) {
+  const Workload& w = WorkloadFor(size);
+  if (!Usable(state, w, form)) return;
+  const std::string& path = PathOf(w, form);
+  for (auto _ : state) {
+    std::ifstream in(path, std::ios::binary);
+    const auto bytes = static_cast<std::size_t>(std::filesystem::file_size(path));
+    std::unique_ptr<char[]> buffer(new char[bytes]);
+    in.read(buffer.get(), static_cast<std::streamsize>(bytes));
+    benchmark::DoNotOptimize(buffer[bytes - 1]);
+    state.PauseTiming();
+    buffer.reset();
+    state.ResumeTiming();
+  }
+  SetSizeCounters(state, w);
+  state.counters["file_bytes"] = static_cast<double>(BytesOf(w, form));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(BytesOf(w, form)));
+}
+
+void BM_EngineLookup(benchmark::State& state, std::size_t size, Form form, bool hit) {
+  const Workload& w = WorkloadFor(size);
+  if (!Usable(state, w, form)) return;
+  Loaded& loaded = LoadedFor(w);
+  auto& dictionary = form == Form::kBinary ? loaded.from_binary : loaded.from_text;
+  if (!dictionary) {
+    dictionary = LoadDictionary(PathOf(w, form));
+    if (!Verified(state, w, *dictionary)) {
+      dictionary.reset();
+      return;
+    }
+  }
+  const std::vector<std::string>& keys = hit ? w.hit_keys : w.miss_keys;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    EngineCopyOut(*dictionary, keys[i].c_str());
+    benchmark::DoNotOptimize(g_out[0]);
+    i = (i + 1) % Workload::kProbes;
+  }
+  SetSizeCounters(state, w);
+}
+
+void BM_MapLookup(benchmark::State& state, std::size_t size, bool hit) {
+  const Workload& w = WorkloadFor(size);
+  Loaded& loaded = LoadedFor(w);
+  if (!loaded.map) loaded.map = std::make_unique<Map>(MakeMap(w));
+  const std::vector<std::string>& keys = hit ? w.hit_keys : w.miss_keys;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    MapCopyOut(*loaded.map, keys[i]);
+    benchmark::DoNotOptimize(g_out[0]);
+    i = (i + 1) % Workload::kProbes;
+  }
+  SetSizeCounters(state, w);
+}
+
+// gettext's own result is already UTF-8 and stays in its mapping: dgettext
+// alone is its whole lookup.
+void BM_GettextLookup(benchmark::State& state, std::size_t size, bool hit) {
+  const Workload& w = WorkloadFor(size);
+  Loaded& loaded = LoadedFor(w);
+  if (!loaded.gettext_bound) {
+    bindtextdomain(w.domain.c_str(), w.locale_dir.c_str());
+    const char* probe = w.hit_keys[0].c_str();
+    const char* text = dgettext(w.domain.c_str(), probe);
+    const std::size_t index = static_cast<std::size_t>(
+        std::find_if(w.entries.begin(), w.entries.end(),
+                     [&](const CatalogEntry& e) { return e.key == w.hit_keys[0]; }) -
+        w.entries.begin());
+    if (text == probe || Utf8Of(w.entries[index].value) != text) {
+      state.SkipWithError("gettext does not translate (is the en_US.UTF-8 locale there?)");
+      return;
+    }
+    loaded.gettext_bound = true;
+  }
+  const std::vector<std::string>& keys = hit ? w.hit_keys : w.miss_keys;
+  const char* domain = w.domain.c_str();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const char* text = dgettext(domain, keys[i].c_str());
+    benchmark::DoNotOptimize(text);
+    i = (i + 1) % Workload::kProbes;
+  }
+  SetSizeCounters(state, w);
+}
+
+void SetMemoryCounters(benchmark::State& state, const Workload& w, HeapCounts before,
+                       HeapCounts after) {
+  const auto held = static_cast<double>(after.live_bytes - before.live_bytes);
+  const auto blocks = static_cast<double>(after.live_blocks - before.live_blocks);
+  const auto entries = static_cast<double>(w.size);
+  SetSizeCounters(state, w);
+  state.counters["held_bytes"] = held;
+  state.counters["bytes_per_entry"] = held / entries;
+  state.counters["allocations_per_entry"] = blocks / entries;
+  if (w.binary_bytes != 0) {
+    state.counters["binary_file_bytes"] = static_cast<double>(w.binary_bytes);
+    state.counters["held_per_binary_byte"] = held / static_cast<double>(w.binary_bytes);
+  }
+}
+
+// Heap held by a loaded dictionary (its stream closed), counted by the
+// replaced operator new.
+void BM_EngineMemory(benchmark::State& state, std::size_t size, Form form) {
+  const Workload& w = WorkloadFor(size);
+  if (!Usable(state, w, form)) return;
+  g_loaded = Loaded{};  // nothing else of this size in the heap's way
+  for (auto _ : state) {
+    const HeapCounts before = CurrentHeap();
+    std::unique_ptr<VexwordDictionary> dictionary = LoadDictionary(PathOf(w, form));
+    const HeapCounts after = CurrentHeap();
+    SetMemoryCounters(state, w, before, after);
+  }
+}
+
+void BM_MapMemory(benchmark::State& state, std::size_t size) {
+  const Workload& w = WorkloadFor(size);
+  for (auto _ : state) {
+    const HeapCounts before = CurrentHeap();
+    const Map map = MakeMap(w);
+    const HeapCounts after = CurrentHeap();
+    SetMemoryCounters(state, w, before, after);
+  }
+}
+
+// Fewer, fixed iterations where one iteration is long.
+void Sized(benchmark::internal::Benchmark* b, std::size_t size) {
+  b->UseRealTime()->Unit(benchmark::kMicrosecond);
+  if (size >= 1000000) {
+    b->Iterations(3);
+  } else if (size >= 100000) {
+    b->Iterations(10);
+  } else {
+    b->MinTime(0.2);
+  }
+}
+
+void Lookups(benchmark::internal::Benchmark* b) {
+  b->UseRealTime()->Unit(benchmark::kNanosecond)->MinTime(0.2);
+}
+
+}  // namespace
+
+void RegisterDictionaryBenchmarks(const std::vector<std::size_t>& sizes) {
+  for (const std::size_t n : sizes) {
+    const std::string at = "/" + std::to_string(n);
+    for (const Form form : {Form::kAnsi, Form::kUtf16, Form::kBinary}) {
+      Sized(benchmark::RegisterBenchmark(("load/" + std::string(NameOf(form)) + at).c_str(),
+                                         BM_Load, n, form),
+            n);
+      Sized(benchmark::RegisterBenchmark(("read_file/" + std::string(NameOf(form)) + at).c_str(),
+                                         BM_ReadFile, n, form),
+            n);
+    }
+    for (const bool hit : {true, false}) {
+      const std::string kind = hit ? "hit" : "miss";
+      for (const Form form : {Form::kAnsi, Form::kBinary}) {
+        const std::string from = form == Form::kBinary ? "binary" : "text";
+        Lookups(benchmark::RegisterBenchmark(("lookup_" + kind + "/engine_" + from + at).c_str(),
+                                             BM_EngineLookup, n, form, hit));
+      }
+      Lookups(benchmark::RegisterBenchmark(("lookup_" + kind + "/unordered_map" + at).c_str(),
+                                           BM_MapLookup, n, hit));
+      Lookups(benchmark::RegisterBenchmark(("lookup_" + kind + "/gettext" + at).c_str(),
+                                           BM_GettextLookup, n, hit));
+    }
+    for (const Form form : {Form::kBinary, Form::kAnsi}) {
+      benchmark::RegisterBenchmark(("memory/engine_" + std::string(NameOf(form)) + at).c_str(),
+                                   BM_EngineMemory, n, form)
+          ->Iterations(1);
+    }
+    benchmark::RegisterBenchmark(("memory/unordered_map" + at).c_str(), BM_MapMemory, n)
+        ->Iterations(1);
+  }
+}
+
+}  // namespace qarn_bench
