@@ -8,8 +8,26 @@
 #include "dictionary/entry_syntax.h"
 #include "dictionary/value_decoding.h"
 
+#if __has_include("dictionary/binary_loader.h")
+#include "dictionary/binary_loader.h"
+#define VARNEL_HAS_BINARY_LOADER 1
+#endif
+
 namespace varnel_private {
 namespace {
+
+// The 21 bytes at the start of a binary dictionary, without terminator.
+constexpr char kSignature[] = "Vexword Binary Format";
+constexpr std::uint32_t kSignatureLength = sizeof(kSignature) - 1;
+
+void LoadBinary(DictionaryTable& table, std::istream& stream) {
+#ifdef VARNEL_HAS_BINARY_LOADER
+  LoadBinaryDictionary(stream, table);
+#else
+  (void)table;
+  (void)stream;
+#endif
+}
 
 void LoadText(DictionaryTable& table, DictionaryReader& reader) {
   LineScratch scratch;
@@ -17,9 +35,6 @@ void LoadText(DictionaryTable& table, DictionaryReader& reader) {
     if (line[0] != 0) ParseLine(table, line, scratch);
   }
 }
-
-// Until the binary loader is linked in, a binary dictionary loads nothing.
-void LoadBinaryDictionary(DictionaryTable&, std::istream&) {}
 
 }  // namespace
 
@@ -40,15 +55,14 @@ void VexwordDictionary::Load(std::istream* stream) {
   // bytes after one.
   const std::unique_ptr<DictionaryReader> reader = CreateReader(*stream);
 
-  char peek[kBinarySignatureLength] = {};
-  std::uint32_t peeked = kBinarySignatureLength;
+  char peek[kSignatureLength] = {};
+  std::uint32_t peeked = kSignatureLength;
   DictionaryReader::ReadBytes(*stream, peek, peeked);
   stream->clear();
   stream->seekg(0);
 
-  if (peeked == kBinarySignatureLength &&
-      std::memcmp(peek, kBinarySignature, kBinarySignatureLength) == 0) {
-    LoadBinaryDictionary(*table_, *stream);
+  if (peeked == kSignatureLength && std::memcmp(peek, kSignature, kSignatureLength) == 0) {
+    LoadBinary(*table_, *stream);
     return;
   }
   LoadText(*table_, *reader);

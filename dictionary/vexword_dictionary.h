@@ -13,10 +13,6 @@ namespace varnel_private {
 
 class DictionaryTable;
 
-// The 21 bytes at the start of a binary dictionary, without terminator.
-constexpr char kBinarySignature[] = "Vexword Binary Format";
-constexpr std::uint32_t kBinarySignatureLength = sizeof(kBinarySignature) - 1;
-
 // Owns its table; movable, never copied (a copy would destroy the table
 // twice). A moved-from handle is an empty, not-loaded dictionary.
 class VexwordDictionary {

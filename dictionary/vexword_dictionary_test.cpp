@@ -137,7 +137,7 @@ TEST(VexwordDictionaryTest, SignatureDecidesTheForm) {
     bool text;
   };
   const Case cases[] = {
-      {"exact", std::string(kBinarySignature) + std::string("\x03\x00\x00", 3), false},
+      {"exact", std::string("Vexword Binary Format") + std::string("\x03\x00\x00", 3), false},
       {"lower case", "vexword binary format=x", true},
       {"shorter than 21 bytes", "Vexword Binary Forma", true},
       {"exact at end of file", "Vexword Binary Format", false},
@@ -151,6 +151,35 @@ TEST(VexwordDictionaryTest, SignatureDecidesTheForm) {
     EXPECT_EQ(dictionary.Count(), c.text ? 1u : 0u);
   }
 }
+
+#if __has_include("dictionary/binary_loader.h")
+// A version-1.0 file holding /k = v1 (bucket 590), after the signature peek
+// and rewind; the UTF-16 mark test comes first and must not disturb it.
+TEST(VexwordDictionaryTest, BinaryFileIsHandedToTheBinaryLoader) {
+  const std::string key = "/k";
+  const std::string value(
+      "v\0"
+      "1\0",
+      4);
+  std::string entry;
+  auto u32 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                       static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+  };
+  auto u16 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
+  };
+  entry = u32(2) + key + u32(4) + value;
+  const std::string file = std::string("Vexword Binary Format") + std::string("\x01\x00\x00", 3) +
+                           u16(2) + u16(590) + u32(0) + u16(0) +
+                           u32(static_cast<std::uint32_t>(entry.size())) + entry;
+  for (bool block_mode : {true, false}) {
+    VexwordDictionary dictionary = LoadFrom(file, block_mode);
+    EXPECT_TRUE(dictionary.IsLoaded());
+    EXPECT_EQ(TextOf(dictionary.Lookup("/k", nullptr)), u"v1") << block_mode;
+  }
+}
+#endif
 
 TEST(VexwordDictionaryTest, LookupWithDefaults) {
   VexwordDictionary dictionary = LoadFrom("/k=v\n/empty=\n/a=A\n");
