@@ -170,6 +170,7 @@ TEST(MissingInstallationTextTest, UnusableDictionaryGivesTheBuiltInText) {
     const char* what;
     std::string bytes;
   } cases[] = {
+      {"damaged binary dictionary", std::string("Vexword Binary Format") + "\x07"},
       {"malformed key marker", utf16_dictionary(u"\"$x=1\"\r\n") + "\"$$$/qarn/provisioning/"},
   };
   for (const auto& c : cases) {

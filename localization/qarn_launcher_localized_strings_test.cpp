@@ -141,6 +141,7 @@ TEST_F(LocalizedStringsTest, UnloadableDictionaryThrowsAndClosesTheFile) {
       {"malformed key marker in a text dictionary",
        utf16_dictionary(u"\"$$$/p/A=a\"\r\n\"$x=1\"\r\n\"$$$/p/B=b\"\r\n")},
       {"malformed key marker in a multibyte dictionary", "\"$$x=1\"\n"},
+      {"damaged binary dictionary", std::string("Vexword Binary Format") + "\x01\x02"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
