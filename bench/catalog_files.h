@@ -14,7 +14,7 @@ void WriteAnsiText(const std::vector<CatalogEntry>& entries, const std::string& 
 void WriteUtf16Text(const std::vector<CatalogEntry>& entries, const std::string& path);
 
 // Binary dictionary, version 2.7, through the engine's own writer.
-// False when the engine has no writer to do it.
+// False when the writer refuses the entries or the file cannot be written.
 bool WriteBinary(const std::vector<CatalogEntry>& entries, const std::string& path);
 
 // A gettext catalog (UTF-8 .po), compiled with msgfmt into `mo_path`.

@@ -54,7 +54,7 @@ std::uintmax_t BytesOf(const Workload& w, Form form) {
 // Skips the benchmark when the form cannot be produced; true when usable.
 bool Usable(benchmark::State& state, const Workload& w, Form form) {
   if (PathOf(w, form).empty()) {
-    state.SkipWithError("no binary writer in the engine yet");
+    state.SkipWithError("the binary file could not be written");
     return false;
   }
   return true;
