@@ -179,7 +179,9 @@ void BM_ReadFile(benchmark::State& state, std::size_t size, Form form) {
                           static_cast<std::int64_t>(BytesOf(w, form)));
 }
 
-void BM_EngineLookup(benchmark::State& state, std::size_t size, Form form, bool hit) {
+// Without the copy-out: the handle alone, which shows the store's own cost.
+void BM_EngineLookup(benchmark::State& state, std::size_t size, Form form, bool hit,
+                     bool copy_out) {
   const Workload& w = WorkloadFor(size);
   if (!Usable(state, w, form)) return;
   Loaded& loaded = LoadedFor(w);
@@ -194,22 +196,31 @@ void BM_EngineLookup(benchmark::State& state, std::size_t size, Form form, bool 
   const std::vector<std::string>& keys = hit ? w.hit_keys : w.miss_keys;
   std::size_t i = 0;
   for (auto _ : state) {
-    EngineCopyOut(*dictionary, keys[i].c_str());
-    benchmark::DoNotOptimize(g_out[0]);
+    if (copy_out) {
+      EngineCopyOut(*dictionary, keys[i].c_str());
+      benchmark::DoNotOptimize(g_out[0]);
+    } else {
+      const VexwordValue value = dictionary->Lookup(keys[i].c_str(), &kUtf8);
+      benchmark::DoNotOptimize(value.Value().Data());
+    }
     i = (i + 1) % Workload::kProbes;
   }
   SetSizeCounters(state, w);
 }
 
-void BM_MapLookup(benchmark::State& state, std::size_t size, bool hit) {
+void BM_MapLookup(benchmark::State& state, std::size_t size, bool hit, bool copy_out) {
   const Workload& w = WorkloadFor(size);
   Loaded& loaded = LoadedFor(w);
   if (!loaded.map) loaded.map = std::make_unique<Map>(MakeMap(w));
   const std::vector<std::string>& keys = hit ? w.hit_keys : w.miss_keys;
   std::size_t i = 0;
   for (auto _ : state) {
-    MapCopyOut(*loaded.map, keys[i]);
-    benchmark::DoNotOptimize(g_out[0]);
+    if (copy_out) {
+      MapCopyOut(*loaded.map, keys[i]);
+      benchmark::DoNotOptimize(g_out[0]);
+    } else {
+      benchmark::DoNotOptimize(loaded.map->find(keys[i]));
+    }
     i = (i + 1) % Workload::kProbes;
   }
   SetSizeCounters(state, w);
@@ -318,13 +329,17 @@ void RegisterDictionaryBenchmarks(const std::vector<std::size_t>& sizes) {
       for (const Form form : {Form::kAnsi, Form::kBinary}) {
         const std::string from = form == Form::kBinary ? "binary" : "text";
         Lookups(benchmark::RegisterBenchmark(("lookup_" + kind + "/engine_" + from + at).c_str(),
-                                             BM_EngineLookup, n, form, hit));
+                                             BM_EngineLookup, n, form, hit, true));
       }
       Lookups(benchmark::RegisterBenchmark(("lookup_" + kind + "/unordered_map" + at).c_str(),
-                                           BM_MapLookup, n, hit));
+                                           BM_MapLookup, n, hit, true));
       Lookups(benchmark::RegisterBenchmark(("lookup_" + kind + "/gettext" + at).c_str(),
                                            BM_GettextLookup, n, hit));
     }
+    Lookups(benchmark::RegisterBenchmark(("lookup_hit_nocopy/engine_binary" + at).c_str(),
+                                         BM_EngineLookup, n, Form::kBinary, true, false));
+    Lookups(benchmark::RegisterBenchmark(("lookup_hit_nocopy/unordered_map" + at).c_str(),
+                                         BM_MapLookup, n, true, false));
     for (const Form form : {Form::kBinary, Form::kAnsi}) {
       benchmark::RegisterBenchmark(("memory/engine_" + std::string(NameOf(form)) + at).c_str(),
                                    BM_EngineMemory, n, form)

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the native preset, runs the benchmarks with JSON output, and writes
+# the results table and plot into docs/benchmarks.md and docs/benchmarks.png.
+# Extra arguments go to the benchmark binary (e.g. --sizes=1000,10000 or
+# --benchmark_filter=lookup).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+cmake --preset native >/dev/null
+cmake --build --preset native --target qarn_benchmarks
+
+out=${QARN_BENCH_OUT:-$root/build/native/bench}
+mkdir -p "$out"
+json="$out/results.json"
+QARN_BENCH_DATA="$out/data" build/native/bin/qarn_benchmarks \
+  --benchmark_out="$json" --benchmark_out_format=json "$@"
+
+python3 scripts/bench-report.py "$json" --markdown docs/benchmarks.md \
+  --plot docs/benchmarks.png --work "$out"
