@@ -28,9 +28,8 @@ function(qarn_add_test_suite name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   qarn_set_warnings(${name})
   if(CMAKE_CROSSCOMPILING)
-    # Named so that ctest's output shows these ran under Wine.
-    add_test(NAME wine.${name} COMMAND ${name})
-    set_tests_properties(wine.${name} PROPERTIES
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
       FIXTURES_REQUIRED wine
       ENVIRONMENT "QARN_WINE_SESSION=${QARN_WINE_SESSION};${ARG_ENVIRONMENT}")
   else()
