@@ -5,13 +5,17 @@
 
 #include "launcher/companion.h"
 #include "platform/command_line_split.h"
-#include "platform/unicode.h"
 
 namespace qarn {
 namespace {
 
 std::u16string text(const platform::Utf16Text& t) {
   return t ? std::u16string(t.get()) : u"<null>";
+}
+
+std::string narrow(const std::u16string& t) {
+  const platform::Utf8Text utf8 = platform::utf16_to_utf8(t.c_str());
+  return utf8 ? std::string(utf8.get()) : "<null>";
 }
 
 TEST(CommandLineTest, ProductAppletOptions) {
@@ -51,8 +55,8 @@ TEST(CommandLineTest, ValuesWithBlanksOrQuotesStayOneArgument) {
     const auto args = platform::split_command_line(line.get());
     ASSERT_EQ(args.size(), 7u) << v;
     EXPECT_EQ(args[0], u"C:\\k.exe");
-    EXPECT_EQ(platform::utf16_to_utf8_replacing(args[5]), "--appLocale=" + v);
-    EXPECT_EQ(platform::utf16_to_utf8_replacing(args[6]), "--appLEID=" + v);
+    EXPECT_EQ(narrow(args[5]), "--appLocale=" + v);
+    EXPECT_EQ(narrow(args[6]), "--appLEID=" + v);
   }
 }
 

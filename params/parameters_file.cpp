@@ -20,7 +20,7 @@ constexpr const char* kSchemaInstanceNamespace = "http://www.w3.org/2001/XMLSche
 constexpr const char* kNameTemplate = "qarnlib_XXXXXX";
 // Folder, separator, template and NUL must fit the 1024-byte path buffer.
 constexpr std::size_t kMaxFolderBytes =
-    platform::kPathBufferSize - 2 - std::strlen("qarnlib_XXXXXX");
+    platform::kPathBufferSize - 2 - (sizeof("qarnlib_XXXXXX") - 1);
 
 bool is_hex_digit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');

@@ -39,11 +39,14 @@ TEST(TextTest, Utf8ToUtf16) {
     std::u16string utf16;
   };
   const Case cases[] = {
-      {"plain", u"plain"},           {"fr_CA-\xC3\xA9", u"fr_CA-\u00E9"},
-      {"\xE2\x80\xA6", u"\u2026"},   {"\xF0\x9F\x98\x80", u"\U0001F600"},
-      {"a\xFFz", u"a\uFFFDz"},        // byte that never starts a sequence
-      {"a\xC3z", u"a\uFFFDz"},        // truncated sequence
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},  // overlong lead
+      {"plain", u"plain"},
+      {"fr_CA-\xC3\xA9", u"fr_CA-\u00E9"},
+      {"\xE2\x80\xA6", u"\u2026"},
+      {"\xF0\x9F\x98\x80", u"\U0001F600"},
+      {"a\xFFz", u"a\uFFFDz"},            // byte that never starts a sequence
+      {"a\xC3z", u"a\uFFFDz"},            // truncated sequence
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},      // overlong lead
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD"},  // encoded surrogate: lead and second byte as one
   };
   for (const Case& c : cases) EXPECT_EQ(to16(c.utf8), c.utf16) << c.utf8;
 }

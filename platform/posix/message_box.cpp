@@ -5,12 +5,12 @@
 #include <string>
 
 #include "platform/message_box.h"
-#include "platform/unicode.h"
 
 namespace platform {
 namespace {
 std::string narrow(const utf16_char* text) {
-  return text != nullptr ? utf16_to_utf8_replacing(text) : std::string("(null)");
+  const Utf8Text utf8 = utf16_to_utf8(text);
+  return utf8 ? std::string(utf8.get()) : std::string("(null)");
 }
 }  // namespace
 

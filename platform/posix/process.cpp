@@ -7,7 +7,6 @@
 
 #include "platform/command_line_split.h"
 #include "platform/process.h"
-#include "platform/unicode.h"
 
 extern char** environ;
 
@@ -20,7 +19,11 @@ bool start_process(utf16_char* command_line) {
   if (args.empty() || args[0].empty()) return false;
   std::vector<std::string> narrow;
   narrow.reserve(args.size());
-  for (const std::u16string& a : args) narrow.push_back(utf16_to_utf8_replacing(a));
+  for (const std::u16string& a : args) {
+    const Utf8Text utf8 = utf16_to_utf8(a.c_str());
+    if (!utf8) return false;
+    narrow.emplace_back(utf8.get());
+  }
   std::vector<char*> argv;
   for (std::string& a : narrow) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -1,34 +1,41 @@
-// POSIX stand-in for the Windows UTF-8/UTF-16 converters (code page 65001).
+// POSIX stand-in for the Windows UTF-8/UTF-16 converters (code page 65001),
+// on the same converter as the engine's code-page conversion.
 #include "platform/text.h"
 
 #include <cstring>
 
-#include "platform/unicode.h"
+#include "platform/codepage.h"
 
 namespace platform {
-namespace {
-
-template <typename Char>
-std::unique_ptr<Char[], FreeDeleter> copy_zero_terminated(const Char* data, std::size_t size) {
-  void* memory = std::calloc(size + 1, sizeof(Char));
-  if (memory == nullptr) return nullptr;
-  std::unique_ptr<Char[], FreeDeleter> out(static_cast<Char*>(memory));
-  std::memcpy(out.get(), data, size * sizeof(Char));
-  return out;
-}
-
-}  // namespace
 
 Utf16Text utf8_to_utf16(const char* text) {
   if (text == nullptr) return nullptr;
-  const std::u16string wide = utf8_to_utf16_replacing(text);
-  return copy_zero_terminated(wide.data(), wide.size());
+  const std::size_t bytes = std::strlen(text);
+  const ConversionResult needed = multibyte_to_utf16(CodePage::kUtf8, text, bytes, nullptr, 0);
+  if (needed.status != ConversionStatus::kOk) return nullptr;
+  Utf16Text out(static_cast<utf16_char*>(std::calloc(needed.length + 1, sizeof(utf16_char))));
+  if (!out) return nullptr;
+  if (bytes > 0 &&
+      multibyte_to_utf16(CodePage::kUtf8, text, bytes, out.get(), needed.length).status !=
+          ConversionStatus::kOk) {
+    out[0] = 0;
+  }
+  return out;
 }
 
 Utf8Text utf16_to_utf8(const utf16_char* text) {
   if (text == nullptr) return nullptr;
-  const std::string narrow = utf16_to_utf8_replacing(std::u16string_view(text, utf16_length(text)));
-  return copy_zero_terminated(narrow.data(), narrow.size());
+  const std::size_t units = utf16_length(text);
+  const ConversionResult needed = utf16_to_multibyte(CodePage::kUtf8, text, units, nullptr, 0);
+  if (needed.status != ConversionStatus::kOk) return nullptr;
+  Utf8Text out(static_cast<char*>(std::calloc(needed.length + 1, 1)));
+  if (!out) return nullptr;
+  if (units > 0 &&
+      utf16_to_multibyte(CodePage::kUtf8, text, units, out.get(), needed.length).status !=
+          ConversionStatus::kOk) {
+    out[0] = '\0';
+  }
+  return out;
 }
 
 }  // namespace platform
