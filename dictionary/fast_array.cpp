@@ -20,6 +20,14 @@ std::uint32_t AppendToPool(std::vector<unsigned char>& pool, const unsigned char
   return offset;
 }
 
+// Room for `more` elements, growing geometrically: an exact reserve per add
+// would reallocate the pool on every entry.
+template <typename T>
+void ReserveMore(std::vector<T>& v, std::size_t more) {
+  const std::size_t needed = v.size() + more;
+  if (needed > v.capacity()) v.reserve(std::max(needed, v.capacity() * 2));
+}
+
 const unsigned char* KeyOf(const EntryBlock& block, std::uint32_t local) {
   return block.key_pool.data() + block.key_offsets[local];
 }
@@ -143,7 +151,7 @@ EntryNumber FastArray::Add(const unsigned char* key, std::uint32_t key_length,
     if (extra_bytes > 0 && Locate(existing, &found, &local)) {
       auto& block = blocks_[static_cast<std::size_t>(found - blocks_.data())];
       if (block.ExtraCount() == 0) {
-        block.extra_pool.reserve(block.extra_pool.size() + extra_bytes);
+        ReserveMore(block.extra_pool, extra_bytes);
         block.extra_owners.reserve(1);
         block.extra_offsets.reserve(1);
         block.extra_lengths.reserve(1);
@@ -161,10 +169,10 @@ EntryNumber FastArray::Add(const unsigned char* key, std::uint32_t key_length,
   // Reserved first so that nothing can fail once the block has changed.
   index_.Reserve(index_.Size() + 1);
   EntryBlock& block = OpenRunTimeBlock();
-  block.key_pool.reserve(block.key_pool.size() + key_length);
-  block.value_pool.reserve(block.value_pool.size() + value_bytes);
+  ReserveMore(block.key_pool, key_length);
+  ReserveMore(block.value_pool, value_bytes);
   if (extra_bytes > 0) {
-    block.extra_pool.reserve(block.extra_pool.size() + extra_bytes);
+    ReserveMore(block.extra_pool, extra_bytes);
     block.extra_owners.reserve(kRunTimeBlockEntries);
     block.extra_offsets.reserve(kRunTimeBlockEntries);
     block.extra_lengths.reserve(kRunTimeBlockEntries);
@@ -290,7 +298,7 @@ void FastArray::FinishPendingBlock(const std::vector<std::uint32_t>& indexed_loc
     return;
   }
   index_.Reserve(index_.Size() + indexed_locals.size());
-  blocks_.reserve(blocks_.size() + 1);
+  ReserveMore(blocks_, 1);
   // Nothing below allocates.
   const EntryNumber base = total_;
   const EntryBlock& block = *pending_;
