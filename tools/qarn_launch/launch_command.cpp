@@ -33,6 +33,7 @@ std::optional<int> ParseLaunchCommand(const std::vector<std::string>& arguments,
       "Exit status: the launcher's result (0 started, 1 not installed, 2 start failed),\n"
       "64 for a usage error, 69 when the library cannot be loaded.\n"
       "Example: qarn-launch First_Launch MorventCode=1234 AppName=\"Lumetra Studio\"");
+  app.allow_windows_style_options(false);
   app.prefix_command();
   std::string library;
   app.add_option("--library", library,

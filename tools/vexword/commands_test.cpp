@@ -1,0 +1,193 @@
+// The subcommands through the command line, on files in a scratch folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "tools/vexword/dictionary_file.h"
+#include "tools/vexword/test_files_test_util.h"
+#include "tools/vexword/vexword_cli.h"
+
+namespace vexword {
+namespace {
+
+using platform::testing::ScratchFolder;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome Vexword(std::vector<std::string> args) {
+  args.insert(args.begin(), "vexword");
+  std::ostringstream out, err;
+  const int status = RunVexword(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+class VexwordCommandsTest : public ::testing::Test {
+ protected:
+  ScratchFolder scratch_;
+  const std::string text_ = testing::WriteFile(
+      scratch_, "fr.vdct",
+      testing::Utf16File("\"$$$/a=Chargement\u2026\"\r\n\"$$$/b=x\\ny\"\r\n\"$$$/e=\"\r\n"));
+  const std::string missing_ = scratch_ / "missing.vdct";
+};
+
+TEST_F(VexwordCommandsTest, DumpShowsFormFlagCountAndEntries) {
+  const Outcome r = Vexword({"dump", text_});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "file:    " + text_ +
+                       "\n"
+                       "form:    text, UTF-16 little-endian\n"
+                       "loaded:  yes\n"
+                       "entries: 3\n"
+                       "\"$$$/a=Chargement\xE2\x80\xA6\"\n"
+                       "\"$$$/b=x\\ny\"\n"
+                       "\"$$$/e=\"\n");
+}
+
+TEST_F(VexwordCommandsTest, GetRewritesTheEllipsisAndTellsAbsentKeys) {
+  struct Case {
+    std::string key;
+    int status;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"/a", 0, "Chargement...\n"},
+      {"$$$/a", 0, "Chargement...\n"},
+      {"/b", 0, "x\ny\n"},
+      {"/e", 0, "\n"},           // present and empty
+      {"/e=fallback", 0, "\n"},  // present: the default is not used
+      {"/nope", 1, ""},
+      {"/nope=Repli\xE2\x80\xA6", 1, "Repli...\n"},
+      {"$x", 1, ""},  // not a lookup key
+      {"", 1, ""},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = Vexword({"get", text_, c.key});
+    EXPECT_EQ(r.status, c.status) << c.key << r.err;
+    EXPECT_EQ(r.out, c.out) << c.key;
+    EXPECT_EQ(r.err.empty(), c.status == 0) << c.key << r.err;
+  }
+}
+
+TEST_F(VexwordCommandsTest, LintStatusFollowsErrorsNotWarnings) {
+  const std::string warned = testing::WriteFile(scratch_, "w.vdct", "\"$$$/a=1\"\n\"$$$/a=\\q\"\n");
+  const std::string broken = testing::WriteFile(scratch_, "e.vdct", "\"$$$/a=1\"\n\"$a=2\"\n");
+  Outcome r = Vexword({"lint", text_});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, text_ + ": no problems found\n");
+  r = Vexword({"lint", warned});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find(warned + ":2: warning: duplicate key"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(warned + ": 0 errors, 2 warnings\n"), std::string::npos) << r.out;
+  r = Vexword({"lint", broken});
+  EXPECT_EQ(r.status, kExitFindings);
+  EXPECT_NE(r.out.find(broken + ":2: error: malformed key marker"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(": 1 error, 0 warnings\n"), std::string::npos) << r.out;
+}
+
+TEST_F(VexwordCommandsTest, UnreadableFilesAndBadUsage) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"dump", missing_},
+      {"get", missing_, "/a"},
+      {"lint", missing_},
+      {"compile", missing_, scratch_ / "out.bin"},
+      {"dump", scratch_.path()},  // a folder
+      {},
+      {"frobnicate"},
+      {"get", text_},
+      {"dump", text_, "extra"},
+  };
+  for (const auto& args : cases) {
+    const Outcome r = Vexword(args);
+    EXPECT_EQ(r.status, kExitBadInput) << (args.empty() ? "(none)" : args[0]) << r.out;
+    EXPECT_FALSE(r.err.empty());
+  }
+  EXPECT_FALSE(platform::path_exists((scratch_ / "out.bin").c_str()));
+}
+
+TEST_F(VexwordCommandsTest, HelpListsTheSubcommands) {
+  const Outcome r = Vexword({"--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* name : {"dump", "get", "lint", "compile"}) {
+    EXPECT_NE(r.out.find(name), std::string::npos) << name;
+  }
+}
+
+TEST_F(VexwordCommandsTest, CompileRefusesWhatDoesNotLoadAndKeepsTheOldOutput) {
+  const std::string broken = testing::WriteFile(scratch_, "e.vdct", "\"$a=2\"\n");
+  const std::string target = testing::WriteFile(scratch_, "out.bin", "old");
+  const Outcome r = Vexword({"compile", broken, target});
+  EXPECT_EQ(r.status, kExitFindings);
+  EXPECT_NE(r.err.find("does not load cleanly"), std::string::npos) << r.err;
+  EXPECT_EQ(ScratchFolder::read_file(target), "old");
+  const Outcome w = Vexword(
+      {"compile", text_,
+       scratch_ / ("no-such-folder" + std::string(1, platform::kPathSeparator) + "out.bin")});
+  EXPECT_EQ(w.status, kExitCannotWrite) << w.err;
+}
+
+// Every entry, value and extra text of `path` as the engine loads it.
+std::string DumpEntries(const std::string& path) {
+  const Outcome r = Vexword({"dump", path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  // From the entries line on: the form differs, the rest must not.
+  const std::size_t at = r.out.find("entries: ");
+  std::string rest = r.out.substr(at);
+  const std::size_t header = rest.find("header:  ");
+  if (header != std::string::npos) rest.erase(header, rest.find('\n', header) + 1 - header);
+  return rest;
+}
+
+TEST_F(VexwordCommandsTest, CompileRoundTripsShippedDictionariesAndFuzzSeeds) {
+  namespace fs = std::filesystem;
+  const std::string source = QARN_SOURCE_DIR;
+  std::vector<std::string> inputs;
+  for (const char* folder : {"/resources/QLRes", "/fuzz/corpus"}) {
+    const fs::path root = fs::u8path(source + folder);
+    if (!fs::exists(root)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      if (entry.is_regular_file()) inputs.push_back(entry.path().u8string());
+    }
+  }
+  ASSERT_GE(inputs.size(), 8u);
+  std::size_t compiled = 0;
+  for (const std::string& input : inputs) {
+    const std::optional<std::string> bytes = ReadFileBytes(input, std::cerr);
+    ASSERT_TRUE(bytes) << input;
+    const LoadedDictionary loaded = LoadDictionary(*bytes);
+    for (const bool big : {false, true}) {
+      const std::string output = scratch_ / (big ? "big.bin" : "little.bin");
+      std::error_code ec;
+      fs::remove(fs::u8path(output), ec);
+      std::vector<std::string> args = {"compile", input, output};
+      if (big) args.push_back("--big-endian");
+      const Outcome r = Vexword(args);
+      if (!loaded.dictionary.IsLoaded() || !loaded.failure.empty()) {
+        EXPECT_EQ(r.status, kExitFindings) << input;
+        EXPECT_FALSE(platform::path_exists(output.c_str())) << input;
+        continue;
+      }
+      ASSERT_EQ(r.status, 0) << input << ": " << r.err;
+      EXPECT_NE(r.out.find(big ? "version 2.7, big-endian" : "version 2.7, little-endian"),
+                std::string::npos)
+          << r.out;
+      std::string expected = DumpEntries(input);
+      if (r.err.find("empty key is left out") != std::string::npos) {
+        // Not stored in the binary form; the count drops by one.
+        expected = "entries: " + std::to_string(loaded.dictionary.Count() - 1) +
+                   expected.substr(expected.find('\n'));
+        expected.erase(expected.find("(1 counted entry"));
+      }
+      EXPECT_EQ(DumpEntries(output), expected) << input;
+      ++compiled;
+    }
+  }
+  EXPECT_GE(compiled, 16u);
+}
+
+}  // namespace
+}  // namespace vexword

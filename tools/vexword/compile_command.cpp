@@ -1,0 +1,97 @@
+#include "tools/vexword/compile_command.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+#include "dictionary/binary_writer.h"
+#include "dictionary/dictionary_table.h"
+#include "tools/vexword/dictionary_file.h"
+
+namespace vexword {
+namespace {
+
+using varnel_private::BinaryEntry;
+using EntryMap = std::map<std::string, std::pair<std::u16string, std::optional<std::u16string>>>;
+
+EntryMap ByKey(const std::vector<BinaryEntry>& entries) {
+  EntryMap map;
+  for (const BinaryEntry& e : entries) map[e.key] = {e.value, e.extra};
+  return map;
+}
+
+bool WriteWhole(const std::string& path, const std::string& bytes) {
+  namespace fs = std::filesystem;
+  const fs::path target = fs::u8path(path);
+  fs::path temporary = target;
+  temporary += ".tmp";
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file) {
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(temporary, target, ec);
+  if (ec) fs::remove(temporary, ec);
+  return !ec;
+}
+
+}  // namespace
+
+int RunCompile(const std::string& in_path, const std::string& out_path, bool big_endian,
+               std::ostream& out, std::ostream& err) {
+  const std::optional<std::string> bytes = ReadFileBytes(in_path, err);
+  if (!bytes) return kExitBadInput;
+  LoadedDictionary loaded = LoadDictionary(*bytes);
+  if (!loaded.failure.empty() || !loaded.dictionary.IsLoaded()) {
+    err << "vexword: " << in_path << " does not load cleanly"
+        << (loaded.failure.empty() ? "" : " (" + loaded.failure + ")")
+        << "; nothing written (vexword lint " << in_path << " says why)\n";
+    return kExitFindings;
+  }
+  const varnel_private::DictionaryTable& table = *loaded.dictionary.Table();
+  const std::vector<BinaryEntry> entries = varnel_private::CollectEntries(table);
+  if (entries.size() < loaded.dictionary.Count()) {
+    // The binary form cannot hold an empty key, and no lookup reaches one.
+    err << "vexword: warning: the entry with the empty key is left out\n";
+  }
+
+  varnel_private::BinaryWriteOptions options;
+  options.order =
+      big_endian ? varnel_private::ByteOrder::kBigEndian : varnel_private::ByteOrder::kLittleEndian;
+  if (const char* header = table.HeaderText()) options.header_text = header;
+  std::ostringstream written(std::ios::binary);
+  if (!varnel_private::WriteBinaryDictionary(written, entries, options)) {
+    err << "vexword: the entries of " << in_path << " cannot be stored in a binary dictionary\n";
+    return kExitFindings;
+  }
+  const std::string binary = written.str();
+
+  // The file must give back exactly what went in.
+  LoadedDictionary check = LoadDictionary(binary);
+  if (!check.dictionary.IsLoaded() || !check.failure.empty() ||
+      check.dictionary.Count() != entries.size() ||
+      ByKey(varnel_private::CollectEntries(*check.dictionary.Table())) != ByKey(entries)) {
+    err << "vexword: the binary dictionary does not load back to the same entries; nothing "
+           "written\n";
+    return kExitFindings;
+  }
+  if (!WriteWhole(out_path, binary)) {
+    err << "vexword: " << out_path << ": cannot write the file\n";
+    return kExitCannotWrite;
+  }
+  out << "wrote " << out_path << ": " << DescribeForm(check.form) << ", " << entries.size()
+      << (entries.size() == 1 ? " entry, " : " entries, ") << binary.size() << " bytes\n";
+  return 0;
+}
+
+}  // namespace vexword

@@ -1,0 +1,34 @@
+// A dictionary file read whole and loaded as the launcher loads it (block
+// mode).
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "dictionary/vexword_dictionary.h"
+#include "tools/vexword/dictionary_form.h"
+
+namespace vexword {
+
+// Exit statuses shared by the subcommands.
+constexpr int kExitFindings = 1;  // absent key, lint errors, refused compile
+constexpr int kExitBadInput = 2;  // unreadable file, bad usage
+constexpr int kExitCannotWrite = 3;
+
+// The file's bytes, or nullopt (with a message on `err`) when it cannot be
+// opened or read. `path` is UTF-8.
+std::optional<std::string> ReadFileBytes(const std::string& path, std::ostream& err);
+
+struct LoadedDictionary {
+  DictionaryForm form;
+  varnel_private::VexwordDictionary dictionary{true};
+  // The conversion failure that stopped loading, or empty.
+  std::string failure;
+};
+
+// Loads the bytes in block mode. A conversion failure is recorded, not
+// raised; the entries read before it stay.
+LoadedDictionary LoadDictionary(const std::string& bytes);
+
+}  // namespace vexword

@@ -1,0 +1,82 @@
+#include "tools/vexword/dictionary_form.h"
+
+#include <cstring>
+
+#include "dictionary/binary_loader.h"
+
+namespace vexword {
+namespace {
+
+std::uint8_t ByteAt(const std::string& bytes, std::size_t at) {
+  return static_cast<std::uint8_t>(bytes[at]);
+}
+
+}  // namespace
+
+DictionaryForm DetectForm(const std::string& bytes) {
+  using varnel_private::kBinarySignature;
+  using varnel_private::kBinarySignatureLength;
+  DictionaryForm form;
+  std::size_t mark = 0;
+  if (bytes.size() >= 2 && ByteAt(bytes, 0) == 0xFF && ByteAt(bytes, 1) == 0xFE) {
+    form.encoding = TextEncoding::kUtf16LittleEndian;
+    mark = 2;
+  } else if (bytes.size() >= 2 && ByteAt(bytes, 0) == 0xFE && ByteAt(bytes, 1) == 0xFF) {
+    form.encoding = TextEncoding::kUtf16BigEndian;
+    mark = 2;
+  } else {
+    form.utf8_mark = bytes.size() >= 3 && ByteAt(bytes, 0) == 0xEF && ByteAt(bytes, 1) == 0xBB &&
+                     ByteAt(bytes, 2) == 0xBF;
+  }
+  // The engine peeks for the signature after a UTF-16 mark, then reads the
+  // binary file from byte 0.
+  form.binary = bytes.size() >= mark + kBinarySignatureLength &&
+                std::memcmp(bytes.data() + mark, kBinarySignature, kBinarySignatureLength) == 0;
+  if (!form.binary) return form;
+
+  constexpr std::size_t kVersionAt = kBinarySignatureLength;
+  if (bytes.size() < kVersionAt + 3) {
+    form.truncated_header = true;
+    return form;
+  }
+  form.major = ByteAt(bytes, kVersionAt);
+  form.minor = ByteAt(bytes, kVersionAt + 1);
+  // Compared as signed bytes by the loader.
+  form.has_order_marker =
+      form.major >= 2 && form.major <= 127 && form.minor >= 1 && form.minor <= 127;
+  if (form.has_order_marker) {
+    if (bytes.size() < kVersionAt + 4) {
+      form.truncated_header = true;
+      return form;
+    }
+    form.big_endian = (ByteAt(bytes, kVersionAt + 3) & 1u) != 0;
+  }
+  return form;
+}
+
+bool IsKnownBinaryVersion(const DictionaryForm& form) {
+  return form.binary && !form.truncated_header &&
+         ((form.major == 2 && form.minor <= 127) ||
+          (form.major == 1 && (form.minor == 0 || form.minor == 5)));
+}
+
+std::string DescribeForm(const DictionaryForm& form) {
+  if (!form.binary) {
+    switch (form.encoding) {
+      case TextEncoding::kUtf16LittleEndian:
+        return "text, UTF-16 little-endian";
+      case TextEncoding::kUtf16BigEndian:
+        return "text, UTF-16 big-endian";
+      case TextEncoding::kMultibyte:
+        break;
+    }
+    return form.utf8_mark ? "text, ANSI code page (the UTF-8 byte-order mark is not recognised)"
+                          : "text, ANSI code page";
+  }
+  if (form.truncated_header) return "binary, header cut short";
+  const std::string version = std::to_string(form.major) + "." + std::to_string(form.minor);
+  if (!IsKnownBinaryVersion(form)) return "binary, unknown version " + version + " (loads nothing)";
+  return "binary, version " + version + ", " + (form.big_endian ? "big-endian" : "little-endian");
+}
+
+}  // namespace vexword

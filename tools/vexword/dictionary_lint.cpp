@@ -1,0 +1,253 @@
+#include "tools/vexword/dictionary_lint.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "dictionary/entry_syntax.h"
+#include "dictionary/kt_err_exception.h"
+#include "dictionary/value_decoding.h"
+#include "tools/vexword/dictionary_file.h"
+#include "tools/vexword/dictionary_form.h"
+#include "tools/vexword/entry_text.h"
+#include "tools/vexword/text_lines.h"
+#include "tools/vexword/value_lint.h"
+
+namespace vexword {
+namespace {
+
+using platform::utf16_char;
+constexpr std::uint32_t kMaxValueUnits = varnel_private::kMaxStoredBytes / 2;
+
+// Length of a valid multibyte UTF-8 sequence at `at`, or 0.
+std::size_t Utf8SequenceAt(const std::string& bytes, std::size_t at) {
+  const auto b = static_cast<unsigned char>(bytes[at]);
+  std::size_t n = 0;
+  std::uint32_t min = 0;
+  if (b >= 0xC2 && b <= 0xDF) {
+    n = 2;
+    min = 0x80;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    n = 3;
+    min = 0x800;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    n = 4;
+    min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (at + n > bytes.size()) return 0;
+  std::uint32_t cp = b & (0x7Fu >> n);
+  for (std::size_t k = 1; k < n; ++k) {
+    const auto c = static_cast<unsigned char>(bytes[at + k]);
+    if ((c & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (c & 0x3Fu);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
+}
+
+// UTF-8 in a file that will be read in the ANSI code page.
+void LintUtf8(const std::string& bytes, const DictionaryForm& form,
+              std::vector<LintFinding>& findings) {
+  if (form.utf8_mark) {
+    findings.push_back({1, Severity::kError,
+                        "the file starts with a UTF-8 byte-order mark, but text dictionaries are "
+                        "read in the ANSI code page: non-ASCII text will be garbled; save the file "
+                        "as UTF-16 (little-endian, with byte-order mark)"});
+    return;
+  }
+  std::uint32_t line = 1;
+  std::uint32_t first = 0;
+  std::uint32_t affected = 0;
+  std::uint32_t last_counted = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b == '\n' || (b == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) ++line;
+    if (b < 0x80) continue;
+    const std::size_t n = Utf8SequenceAt(bytes, i);
+    if (n == 0) return;  // not UTF-8: an ANSI file
+    if (first == 0) first = line;
+    if (last_counted != line) {
+      ++affected;
+      last_counted = line;
+    }
+    i += n - 1;
+  }
+  if (first == 0) return;
+  findings.push_back(
+      {first, Severity::kError,
+       "this file is UTF-8, but text dictionaries are read in the ANSI code page: non-ASCII text "
+       "will be garbled (" +
+           std::to_string(affected) + (affected == 1 ? " line" : " lines") +
+           "); save the file as UTF-16 (little-endian, with byte-order mark)"});
+}
+
+bool IsBlankUnit(char16_t c) { return c == u' ' || c == u'\t' || c == 0xFEFF; }
+
+bool IsBlank(const std::u16string& text) {
+  return std::all_of(text.begin(), text.end(), IsBlankUnit);
+}
+
+std::u16string Trimmed(std::u16string text) {
+  while (!text.empty() && IsBlankUnit(text.back())) text.pop_back();
+  std::size_t start = 0;
+  while (start < text.size() && IsBlankUnit(text[start])) ++start;
+  return text.substr(start);
+}
+
+std::string ShownKey(const std::string& key) {
+  std::string shown;
+  for (const char c : key) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(b));
+      shown += hex;
+    } else {
+      shown += ToUtf8(std::u16string(1, static_cast<char16_t>(b)));
+    }
+  }
+  return "\"" + shown + "\"";
+}
+
+// Lines of each key, in file order.
+using KeyLines = std::map<std::string, std::vector<std::uint32_t>>;
+
+void LintDuplicates(const KeyLines& keys, std::vector<LintFinding>& findings) {
+  for (const auto& [key, lines] : keys) {
+    if (lines.size() < 2) continue;
+    std::string list;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      list += (i == 0 ? "" : i + 1 == lines.size() ? " and " : ", ") + std::to_string(lines[i]);
+    }
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      findings.push_back({lines[i], Severity::kWarning,
+                          "duplicate key " + ShownKey(key) + " on lines " + list + ": line " +
+                              std::to_string(lines.back()) + " wins"});
+    }
+  }
+}
+
+void LintLine(const TextLine& line, KeyLines& keys, std::vector<LintFinding>& findings) {
+  const auto add = [&](Severity s, std::string message) {
+    findings.push_back({line.number, s, std::move(message)});
+  };
+  const utf16_char* text = line.text.c_str();
+  const utf16_char* region = text;
+  std::uint32_t region_length = static_cast<std::uint32_t>(line.text.size());
+  if (const utf16_char* q1 = varnel_private::FindUnescapedQuote(text)) {
+    if (!IsBlank(std::u16string(text, q1))) {
+      add(Severity::kWarning, "the text before the opening quotation mark is ignored");
+    }
+    region = q1 + 1;
+    if (const utf16_char* q2 = varnel_private::FindUnescapedQuote(region)) {
+      region_length = static_cast<std::uint32_t>(q2 - region);
+      if (!IsBlank(std::u16string(q2 + 1))) {
+        add(Severity::kWarning,
+            "the text after the closing quotation mark is ignored: " + ToUtf8(Trimmed(q2 + 1)) +
+                " (write a quotation mark inside a text as \\\" or ^Q)");
+      }
+    } else {
+      region_length = static_cast<std::uint32_t>(std::char_traits<char16_t>::length(region));
+      add(Severity::kWarning, "no closing quotation mark: the entry runs to the end of the line");
+    }
+  } else {
+    add(Severity::kWarning,
+        "no quotation marks: the whole line becomes an entry (there are no comment lines)");
+  }
+
+  varnel_private::KeyValueSplit split{};
+  if (!varnel_private::SplitKeyValue(region, region_length, split)) {
+    add(Severity::kError,
+        "malformed key marker: an entry that begins with \"$\" must begin with \"$$$\"; the line "
+        "is skipped and the whole dictionary is refused");
+    return;
+  }
+  if (split.key_length > varnel_private::kMaxStoredBytes) {
+    add(Severity::kError, "the key is " + std::to_string(split.key_length) +
+                              " bytes long, over the limit of 65535; the line is skipped and the "
+                              "whole dictionary is refused");
+    return;
+  }
+  const std::u16string value(region + split.value_start, split.value_length);
+  const varnel_private::ValueRef decoded =
+      varnel_private::DecodeValue(value.data(), static_cast<std::uint32_t>(value.size()));
+  if (decoded.CharCount() > kMaxValueUnits) {
+    add(Severity::kError, "the text is " + std::to_string(decoded.CharCount()) +
+                              " UTF-16 units long, over the limit of 32767; the line is skipped "
+                              "and the whole dictionary is refused");
+    return;
+  }
+
+  const std::u16string key_text(region + split.key_start, split.key_length);
+  for (const char16_t c : key_text) {
+    if (c > 0xFF) {
+      char message[160];
+      std::snprintf(message, sizeof message,
+                    "the key character U+%04X keeps only its low byte 0x%02X: keys are one byte "
+                    "per character",
+                    static_cast<unsigned>(c), static_cast<unsigned>(c & 0xFFu));
+      add(Severity::kWarning, message);
+      break;
+    }
+  }
+  const std::string key = varnel_private::KeyBytesFromText(key_text.data(), key_text.size());
+  if (key.empty()) add(Severity::kWarning, "the key is empty: no lookup can find this entry");
+  for (std::string& message : LintValue(value)) add(Severity::kWarning, std::move(message));
+
+  keys[key].push_back(line.number);
+}
+
+void LintBinary(const std::string& bytes, const DictionaryForm& form,
+                std::vector<LintFinding>& findings) {
+  if (!IsKnownBinaryVersion(form)) {
+    findings.push_back(
+        {0, Severity::kError, DescribeForm(form) + ": the engine loads no entries from this file"});
+    return;
+  }
+  const LoadedDictionary loaded = LoadDictionary(bytes);
+  if (!loaded.failure.empty()) findings.push_back({0, Severity::kError, loaded.failure});
+  if (!loaded.dictionary.IsLoaded()) {
+    findings.push_back(
+        {0, Severity::kError, "the binary dictionary is damaged: the engine refuses it"});
+  }
+}
+
+}  // namespace
+
+std::vector<LintFinding> LintDictionary(const std::string& bytes) {
+  std::vector<LintFinding> findings;
+  const DictionaryForm form = DetectForm(bytes);
+  if (form.binary) {
+    LintBinary(bytes, form, findings);
+    return findings;
+  }
+  if (form.encoding == TextEncoding::kMultibyte) LintUtf8(bytes, form, findings);
+
+  TextLines lines;
+  try {
+    lines = SplitTextLines(bytes, form.encoding);
+  } catch (const varnel_private::KtErrException& e) {
+    findings.push_back(
+        {0, Severity::kError, std::string("the text cannot be converted (") + e.what() + ")"});
+    return findings;
+  }
+  findings.insert(findings.end(), lines.findings.begin(), lines.findings.end());
+  KeyLines keys;
+  for (const TextLine& line : lines.lines) LintLine(line, keys, findings);
+  LintDuplicates(keys, findings);
+
+  // Whatever we missed, the engine has the last word on whether it loads.
+  const bool have_errors = std::any_of(findings.begin(), findings.end(), [](const LintFinding& f) {
+    return f.severity == Severity::kError;
+  });
+  if (!have_errors && !LoadDictionary(bytes).dictionary.IsLoaded()) {
+    findings.push_back({0, Severity::kError, "the engine refuses this dictionary"});
+  }
+  std::stable_sort(findings.begin(), findings.end(),
+                   [](const LintFinding& a, const LintFinding& b) { return a.line < b.line; });
+  return findings;
+}
+
+}  // namespace vexword

@@ -1,0 +1,119 @@
+#include "tools/vexword/dictionary_lint.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tools/vexword/test_files_test_util.h"
+
+namespace vexword {
+namespace {
+
+struct Expected {
+  std::uint32_t line;
+  Severity severity;
+  std::string part;  // of the message
+};
+
+std::string Show(const std::vector<LintFinding>& findings) {
+  std::string s;
+  for (const LintFinding& f : findings) {
+    s += std::to_string(f.line) + (f.severity == Severity::kError ? " E " : " W ") + f.message +
+         "\n";
+  }
+  return s;
+}
+
+const Severity E = Severity::kError;
+const Severity W = Severity::kWarning;
+
+TEST(LintDictionaryTest, FindingsOfSmallFiles) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<Expected> expected;
+  };
+  const Case cases[] = {
+      {"clean UTF-16",
+       testing::Utf16File("\"$$$/a=Caf\u00E9 #{amp} ^[x^] \\\"q\\\"\"\r\n\"$$$/b=\"\r\n"),
+       {}},
+      {"clean ANSI", "\"$$$/a=Caf\xE9\"\n", {}},
+      {"malformed key markers",
+       "\"$$$/a=1\"\n\"$x=1\"\n\"$$y=2\"\n\"$$$$z=3\"\n",
+       {{2, E, "malformed key marker"}, {3, E, "malformed key marker"}}},
+      {"duplicate keys and the winner",
+       "\"$$$/k=1\"\r\n\"$$$/j=1\"\r\n\"/k=2\"\r\n\"$$$/k=3\"\r\n",
+       {{3, W, "duplicate key \"/k\" on lines 1, 3 and 4: line 4 wins"},
+        {4, W, "duplicate key \"/k\" on lines 1, 3 and 4: line 4 wins"}}},
+      {"unknown escapes",
+       "\"$$$/k=a\\qb ^x ^q ok: \\\\ ^^ \\n ^n ^S\"\n",
+       {{1, W, "unknown escape \"\\q\""},
+        {1, W, "unknown escape \"^x\""},
+        {1, W, "unknown escape \"^q\""}}},
+      {"trailing escape character", "\"$$$/k=a^\"\n", {{1, W, "a ^ at the end"}}},
+      {"malformed entities",
+       "\"$$$/k=#{Amp} #{U+1F600} #{nbsp #{}x #{u} ok: #{U+20AC} #{e9} #{U+23}{amp}\"\n",
+       {{1, W, "malformed entity \"#{Amp}\""},
+        {1, W, "malformed entity \"#{U+1F600}\" is copied as it stands (at most four hex"},
+        {1, W, "malformed entity \"#{nbsp #{}\""},
+        {1, W, "malformed entity \"#{}\""},
+        {1, W, "malformed entity \"#{u}\""}}},
+      {"short entity at the end", "\"$$$/k=x#{a\"\n", {{1, W, "\"#{a\" is too short"}}},
+      {"key over the limit",
+       "\"$$$" + std::string(65536, 'k') + "=v\"\n",
+       {{1, E, "65536 bytes long, over the limit of 65535"}}},
+      {"value over the limit",
+       "\"$$$/k=" + std::string(32768, 'v') + "\"\n",
+       {{1, E, "32768 UTF-16 units long, over the limit of 32767"}}},
+      {"value at the limit", "\"$$$/k=" + std::string(32767, 'v') + "\"\n", {}},
+      {"UTF-8 without mark",
+       "\"$$$/a=x\"\n\"$$$/b=Caf\xC3\xA9\"\n\"$$$/c=\xE2\x80\xA6\"\n",
+       {{2, E, "this file is UTF-8, but text dictionaries are read in the ANSI code page"}}},
+      {"UTF-8 with mark",
+       "\xEF\xBB\xBF\"$$$/a=x\"\n",
+       {{1, E, "UTF-8 byte-order mark"}, {1, W, "text before the opening quotation mark"}}},
+      {"quotes",
+       "# remark\n\"$$$/a=x\" tail\n\"$$$/b=open\n  \"$$$/c=x\"  \n",
+       {{1, W, "no quotation marks"},
+        {2, W, "after the closing quotation mark is ignored: tail"},
+        {3, W, "no closing quotation mark"}}},
+      {"empty key and wide key characters",
+       testing::Utf16File("\"=x\"\r\n\"$$$/\u0141=y\"\r\n"),
+       {{1, W, "the key is empty"}, {2, W, "U+0141 keeps only its low byte 0x41"}}},
+      {"zero ends the input",
+       std::string("\"$$$/a=1\"\n\0\"$$$/b=2\"\n", 21),
+       {{2, E, "ends the dictionary"}}},
+      {"unknown binary version",
+       "Vexword Binary Format" + std::string("\x03\x00\x00", 3),
+       {{0, E, "unknown version 3.0"}}},
+      {"damaged binary",
+       "Vexword Binary Format" + std::string("\x02\x07\x00\x00\xFF\xFF", 6),
+       {{0, E, "damaged"}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<LintFinding> findings = LintDictionary(c.bytes);
+    ASSERT_EQ(findings.size(), c.expected.size()) << c.what << "\n" << Show(findings);
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+      EXPECT_EQ(findings[i].line, c.expected[i].line) << c.what << "\n" << Show(findings);
+      EXPECT_EQ(findings[i].severity, c.expected[i].severity) << c.what << "\n" << Show(findings);
+      EXPECT_NE(findings[i].message.find(c.expected[i].part), std::string::npos) << c.what << "\n"
+                                                                                 << Show(findings);
+    }
+  }
+}
+
+TEST(LintDictionaryTest, ShippedDictionariesHaveNoFindings) {
+  namespace fs = std::filesystem;
+  std::size_t checked = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(
+           fs::u8path(std::string(QARN_SOURCE_DIR) + "/resources/QLRes"))) {
+    if (entry.path().extension() != ".vdct") continue;
+    const std::string bytes = platform::testing::ScratchFolder::read_file(entry.path().u8string());
+    EXPECT_EQ(Show(LintDictionary(bytes)), "") << entry.path().u8string();
+    ++checked;
+  }
+  EXPECT_GE(checked, 8u);
+}
+
+}  // namespace
+}  // namespace vexword

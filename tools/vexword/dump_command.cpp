@@ -1,0 +1,41 @@
+#include "tools/vexword/dump_command.h"
+
+#include <vector>
+
+#include "dictionary/binary_writer.h"
+#include "dictionary/dictionary_table.h"
+#include "tools/vexword/dictionary_file.h"
+#include "tools/vexword/entry_text.h"
+
+namespace vexword {
+
+int RunDump(const std::string& path, std::ostream& out, std::ostream& err) {
+  const std::optional<std::string> bytes = ReadFileBytes(path, err);
+  if (!bytes) return kExitBadInput;
+  LoadedDictionary loaded = LoadDictionary(*bytes);
+  varnel_private::DictionaryTable& table = *loaded.dictionary.Table();
+
+  out << "file:    " << path << "\n"
+      << "form:    " << DescribeForm(loaded.form) << "\n"
+      << "loaded:  "
+      << (loaded.dictionary.IsLoaded() ? "yes" : "no (the launcher refuses it; see vexword lint)")
+      << "\n"
+      << "entries: " << loaded.dictionary.Count() << "\n";
+  if (const char* header = table.HeaderText(); header != nullptr && *header != '\0') {
+    out << "header:  " << header << "\n";
+  }
+  if (!loaded.failure.empty()) out << "stopped: " << loaded.failure << "\n";
+  const std::vector<varnel_private::BinaryEntry> entries = varnel_private::CollectEntries(table);
+  for (const varnel_private::BinaryEntry& entry : entries) {
+    out << EntryLine(entry.key, entry.value);
+    if (!KeyHasTextForm(entry.key)) out << "  (this key cannot be written in a text dictionary)";
+    out << "\n";
+  }
+  if (entries.size() < loaded.dictionary.Count()) {
+    out << "(" << loaded.dictionary.Count() - entries.size()
+        << " counted entry with an empty key is not listed: no lookup can reach it)\n";
+  }
+  return 0;
+}
+
+}  // namespace vexword

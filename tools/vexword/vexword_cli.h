@@ -1,0 +1,14 @@
+// The vexword command line: subcommands over the dictionary engine.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vexword {
+
+// Parses the arguments (program name first, UTF-8) and runs the subcommand;
+// returns the exit status. --help and usage errors print CLI11's texts.
+int RunVexword(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+}  // namespace vexword
