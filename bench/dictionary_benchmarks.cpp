@@ -307,8 +307,14 @@ void Sized(benchmark::internal::Benchmark* b, std::size_t size) {
   }
 }
 
+// Short runs, median of five: the lookups of one size are far apart in time,
+// and the machine may be shared.
 void Lookups(benchmark::internal::Benchmark* b) {
-  b->UseRealTime()->Unit(benchmark::kNanosecond)->MinTime(0.2);
+  b->UseRealTime()
+      ->Unit(benchmark::kNanosecond)
+      ->MinTime(0.05)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true);
 }
 
 }  // namespace

@@ -144,7 +144,11 @@ void RegisterLaunchBenchmarks() {
            benchmark::RegisterBenchmark("launch/request_updater", BM_LaunchRequestUpdater),
            benchmark::RegisterBenchmark("launch/bare_calls_updater", BM_BareCallsUpdater),
        }) {
-    b->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+    b->UseRealTime()
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(0.2)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
   }
 }
 

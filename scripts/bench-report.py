@@ -39,6 +39,8 @@ def load(path):
         parts = b["name"].split("/")
         size = int(parts[2]) if len(parts) > 2 and parts[2].isdigit() else None
         key = (parts[0], parts[1], size)
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue  # repeated benchmarks: the median stands for them
         if b.get("error_occurred"):
             results[key] = {"error": b.get("error_message", "error")}
             continue
@@ -156,7 +158,9 @@ def tables(context, results):
             "Engine lookups include the copy-out of the string table (`NarrowSize` and "
             "`CopyNarrow` with selector 1); the `unordered_map` baseline does the same copy-out "
             "through the same conversion functions; `dgettext` returns its UTF-8 text in place "
-            "and does no copy. “No copy” rows leave the copy-out out on both sides.", "",
+            "and does no copy. “No copy” rows leave the copy-out out on both sides (the map's `find` "
+            "then touches no value, the engine's handle still copies it). Medians of five "
+            "repetitions.", "",
             "| Entries | Probe | Engine (text-loaded) | Engine (binary-loaded) | unordered_map | "
             "dgettext | Engine bin / map | Engine text / map | Engine bin / dgettext | "
             "Engine text / dgettext |",
