@@ -26,6 +26,9 @@ for preset in native native-asan win32; do
   step ctest --preset "$preset"
 done
 
+# The README's demo command, end to end under Wine.
+step scripts/demo.sh
+
 if [ -x scripts/run-fuzzers.sh ]; then
   if cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$jobs"; then
     step scripts/run-fuzzers.sh build/fuzz "${QARN_FUZZ_SECONDS:-20}"
