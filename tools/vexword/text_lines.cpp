@@ -13,8 +13,8 @@ class LineCutter {
  public:
   explicit LineCutter(TextLines& out) : out_(out) {}
 
-  // `unit` is a UTF-16 unit or a byte; `breaks_utf16` for U+2028/U+2029.
-  // Returns false when the input ends here.
+  // `unit` is a UTF-16 unit or a byte; `is_break` marks U+2028 and U+2029.
+  // `remaining` counts what follows. Returns false when the input ends here.
   template <typename Emit>
   bool Feed(std::uint32_t unit, bool is_break, Emit emit, std::size_t remaining) {
     if (unit == 0) {
@@ -51,7 +51,6 @@ class LineCutter {
     if (length_ > 0) emit(line_);
   }
   std::uint32_t Line() const noexcept { return line_; }
-  std::size_t Length() const noexcept { return length_; }
 
  private:
   TextLines& out_;
