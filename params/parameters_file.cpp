@@ -2,7 +2,9 @@
 // the companion application. Its bytes are the interface to the companion.
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "params/parameter_set.h"
 #include "platform/paths.h"
@@ -31,43 +33,50 @@ bool is_hex_digit(char c) {
 // well-formed reference ("&#x", hex digits, ";") gets its "&" written as the
 // reference "&#x26;", which TinyXML passes through and a parser reads as "&".
 std::string neutralize_malformed_references(const std::string& text) {
+  std::size_t at = text.find("&#x");
+  if (at == std::string::npos) return text;
   std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text.compare(i, 3, "&#x") == 0) {
-      std::size_t j = i + 3;
-      while (j < text.size() && is_hex_digit(text[j])) ++j;
-      if (j == i + 3 || j >= text.size() || text[j] != ';') {
-        out += "&#x26;";
-        continue;
-      }
-    }
-    out.push_back(text[i]);
+  out.reserve(text.size() + 8);
+  std::size_t done = 0;
+  for (; at != std::string::npos; at = text.find("&#x", at + 1)) {
+    std::size_t end = at + 3;
+    while (end < text.size() && is_hex_digit(text[end])) ++end;
+    if (end > at + 3 && end < text.size() && text[end] == ';') continue;  // well-formed
+    out.append(text, done, at - done);
+    out += "&#x26;";
+    done = at + 1;
   }
+  out.append(text, done, std::string::npos);
   return out;
 }
 
-TiXmlDocument build_document(const ParameterSet::Entries& entries) {
-  TiXmlDocument doc;
-  doc.InsertEndChild(TiXmlDeclaration("1.0", "utf-8", ""));
-  TiXmlElement root_template("KETLIB_Kavio");
-  root_template.SetAttribute("xmlns:xsi", kSchemaInstanceNamespace);
-  root_template.SetAttribute("xsi:noNamespaceSchemaLocation", "KETLIB-Kavio.xsd");
-  TiXmlNode* root = doc.InsertEndChild(root_template);
-  TiXmlNode* list = root->InsertEndChild(TiXmlElement("ketlib_parameters"));
+// Nodes are linked in as they are made: inserting copies would clone the tree.
+template <typename Node, typename... Args>
+Node* link_end_child(TiXmlNode& parent, Args&&... args) {
+  auto node = std::make_unique<Node>(std::forward<Args>(args)...);
+  Node* raw = node.get();
+  parent.LinkEndChild(node.release());  // the parent owns it from here on
+  return raw;
+}
+
+void build_document(const ParameterSet::Entries& entries, TiXmlDocument& doc) {
+  link_end_child<TiXmlDeclaration>(doc, "1.0", "utf-8", "");
+  TiXmlElement* root = link_end_child<TiXmlElement>(doc, "KETLIB_Kavio");
+  root->SetAttribute("xmlns:xsi", kSchemaInstanceNamespace);
+  root->SetAttribute("xsi:noNamespaceSchemaLocation", "KETLIB-Kavio.xsd");
+  TiXmlElement* list = link_end_child<TiXmlElement>(*root, "ketlib_parameters");
   for (const auto& [name, value] : entries) {
-    TiXmlElement key("key");
-    key.SetAttribute("name", neutralize_malformed_references(name));
-    key.InsertEndChild(TiXmlText(neutralize_malformed_references(value)));
-    list->InsertEndChild(key);
+    TiXmlElement* key = link_end_child<TiXmlElement>(*list, "key");
+    key->SetAttribute("name", neutralize_malformed_references(name));
+    link_end_child<TiXmlText>(*key, neutralize_malformed_references(value));
   }
-  return doc;
 }
 
 }  // namespace
 
 int ParameterSet::WriteParametersFile(const char** path) {
-  const TiXmlDocument doc = build_document(entries_);
+  TiXmlDocument doc;
+  build_document(entries_, doc);
 
   platform::PathBuffer folder{};
   if (platform::temp_folder(folder) == nullptr) return kNoTempFolder;
@@ -97,7 +106,13 @@ int ParameterSet::WriteParametersFile(const char** path) {
   }
   if (!file) return kNotWritten;
 
-  doc.Print(file.get());
+  // Printed into memory and written at once: the same bytes as printing to
+  // the file, without a stream call per piece.
+  TiXmlPrinter printer;
+  printer.SetIndent("    ");
+  printer.SetLineBreak("\n");
+  doc.Accept(&printer);
+  std::fwrite(printer.CStr(), 1, printer.Size(), file.get());
   const bool write_error = std::ferror(file.get()) != 0;
   const bool close_error = std::fclose(file.release()) != 0;
 

@@ -31,22 +31,18 @@ char* special_folder(PathBuffer& buffer, int kind) {
   } else if (kind == kCommonAppData) {
     folder_id = system::kFolderCommonAppData;
   }
-  Utf16Text wide = system::folder_path(folder_id);
-  if (!wide) {
+  Utf8Text utf8 = system::folder_path(folder_id);
+  if (!utf8) {
     if (folder_id == system::kFolderProgramFilesCommonX86) {
       return special_folder(buffer, kProgramFilesCommon);
     }
     return nullptr;
   }
-  Utf8Text utf8 = utf16_to_utf8(wide.get());
-  if (!utf8) return nullptr;
   return copy_to_path_buffer(buffer, utf8.get(), kPathBufferSize);
 }
 
 char* temp_folder(PathBuffer& buffer) {
-  Utf16Text wide = system::temp_path();
-  if (!wide) return nullptr;
-  Utf8Text utf8 = utf16_to_utf8(wide.get());
+  Utf8Text utf8 = system::temp_path();
   if (!utf8) return nullptr;
   std::size_t length = std::strlen(utf8.get());
   if (length > 0 && utf8[length - 1] == kPathSeparator) utf8[--length] = '\0';
@@ -54,38 +50,29 @@ char* temp_folder(PathBuffer& buffer) {
 }
 
 Utf8Text module_folder() {
-  Utf16Text wide = system::module_path();
-  Utf8Text utf8 = wide ? utf16_to_utf8(wide.get()) : nullptr;
+  Utf8Text utf8 = system::module_path();
   if (!utf8) return nullptr;
   char* cut = std::strrchr(utf8.get(), kPathSeparator);
   if (cut != nullptr) *cut = '\0';
   return utf8;
 }
 
-bool path_exists(const char* path) {
-  Utf16Text wide = utf8_to_utf16(path);
-  return wide && system::exists(wide.get());
-}
+bool path_exists(const char* path) { return path != nullptr && system::exists(path); }
 
 int make_directory(const char* path) {
-  Utf16Text wide = utf8_to_utf16(path);
-  if (!wide) {
+  if (path == nullptr) {
     errno = EINVAL;
     return -1;
   }
-  return system::make_directory(wide.get());
+  return system::make_directory(path);
 }
 
 File open_for_writing(const char* path) {
-  Utf16Text wide = utf8_to_utf16(path);
-  if (!wide) return nullptr;
-  return File(system::open_shared(wide.get(), false));
+  return File(path != nullptr ? system::open_shared(path, false) : nullptr);
 }
 
 File create_new_for_writing(const char* path) {
-  Utf16Text wide = utf8_to_utf16(path);
-  if (!wide) return nullptr;
-  return File(system::open_shared(wide.get(), true));
+  return File(path != nullptr ? system::open_shared(path, true) : nullptr);
 }
 
 bool delete_file(const utf16_char* path) { return path != nullptr && system::remove_file(path); }

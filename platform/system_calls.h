@@ -14,20 +14,23 @@ constexpr int kFolderProgramFilesCommon = 0x002B;
 constexpr int kFolderProgramFilesCommonX86 = 0x002C;
 constexpr int kFolderCommonAppData = 0x0023;
 
-// The special folder `folder_id`, created when missing; null when the system
-// cannot give it.
-Utf16Text folder_path(int folder_id);
+// The special folder `folder_id` in UTF-8, created when missing; null when the
+// system cannot give it (or it cannot be converted).
+Utf8Text folder_path(int folder_id);
 
 // The user's temp folder as the system reports it (with its trailing
 // separator); null on failure.
-Utf16Text temp_path();
+Utf8Text temp_path();
 
 // The full path of this library's file, else of the host executable.
-Utf16Text module_path();
+Utf8Text module_path();
 
-bool exists(const utf16_char* path);
-int make_directory(const utf16_char* path);  // 0, or -1 with errno set
-std::FILE* open_shared(const utf16_char* path, bool exclusive);
+// These take UTF-8 paths: POSIX uses them as they are, Windows converts them
+// (a path that cannot be converted does not exist, cannot be made: EINVAL,
+// and cannot be opened).
+bool exists(const char* path);
+int make_directory(const char* path);  // 0, or -1 with errno set
+std::FILE* open_shared(const char* path, bool exclusive);
 bool remove_file(const utf16_char* path);
 
 }  // namespace system

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/paths.h"
@@ -22,7 +23,11 @@ const char* const kTempFolderVariable = "TMPDIR";
 namespace system {
 namespace {
 
-Utf16Text to_wide(const std::string& text) { return utf8_to_utf16(text.c_str()); }
+Utf8Text copy_of(const std::string& text) {
+  Utf8Text out(static_cast<char*>(std::calloc(text.size() + 1, 1)));
+  if (out) std::memcpy(out.get(), text.c_str(), text.size());
+  return out;
+}
 
 std::string to_narrow(const utf16_char* path) {
   Utf8Text utf8 = utf16_to_utf8(path);
@@ -46,7 +51,7 @@ std::string env_or(const char* name, const std::string& fallback) {
 
 }  // namespace
 
-Utf16Text folder_path(int folder_id) {
+Utf8Text folder_path(int folder_id) {
   // An empty variable stands for a folder the system cannot give.
   const std::string common = env_or("QARN_COMMON_FILES", "/opt/common-files");
   std::string folder;
@@ -64,22 +69,22 @@ Utf16Text folder_path(int folder_id) {
       return nullptr;
   }
   if (!make_path(folder)) return nullptr;
-  return to_wide(folder);
+  return copy_of(folder);
 }
 
-Utf16Text temp_path() {
+Utf8Text temp_path() {
   // Like GetTempPathW: the folder always ends with one separator added when missing.
   std::string folder = env_or("TMPDIR", "");
   if (folder.empty()) folder = "/tmp";
   if (folder.back() != '/') folder.push_back('/');
-  return to_wide(folder);
+  return copy_of(folder);
 }
 
-Utf16Text module_path() {
+Utf8Text module_path() {
   Dl_info info{};
   if (::dladdr(reinterpret_cast<void*>(&module_path), &info) != 0 && info.dli_fname != nullptr &&
       info.dli_fname[0] == '/') {
-    return to_wide(info.dli_fname);
+    return copy_of(info.dli_fname);
   }
   // The host executable instead.
   std::string buffer(256, '\0');
@@ -88,24 +93,23 @@ Utf16Text module_path() {
     if (n < 0) return nullptr;
     if (static_cast<std::size_t>(n) < buffer.size()) {
       buffer.resize(static_cast<std::size_t>(n));
-      return to_wide(buffer);
+      return copy_of(buffer);
     }
     buffer.resize(buffer.size() * 2);
   }
 }
 
-bool exists(const utf16_char* path) {
+bool exists(const char* path) {
   struct stat st {};
-  return ::stat(to_narrow(path).c_str(), &st) == 0;
+  return ::stat(path, &st) == 0;
 }
 
-int make_directory(const utf16_char* path) { return ::mkdir(to_narrow(path).c_str(), 0777); }
+int make_directory(const char* path) { return ::mkdir(path, 0777); }
 
-std::FILE* open_shared(const utf16_char* path, bool exclusive) {
+std::FILE* open_shared(const char* path, bool exclusive) {
   // POSIX has no share modes: every open is shared.
-  const std::string narrow = to_narrow(path);
-  if (!exclusive) return std::fopen(narrow.c_str(), "w+b");
-  const int fd = ::open(narrow.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (!exclusive) return std::fopen(path, "w+b");
+  const int fd = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   std::FILE* f = ::fdopen(fd, "w+b");
   if (f == nullptr) ::close(fd);

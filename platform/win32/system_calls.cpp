@@ -34,25 +34,25 @@ Utf16Text allocate(std::size_t units) {
 
 }  // namespace
 
-Utf16Text folder_path(int folder_id) {
+Utf8Text folder_path(int folder_id) {
   Utf16Text buffer = allocate(kFolderBufferUnits);
   if (!buffer) return nullptr;
   const HRESULT hr = ::SHGetFolderPathW(nullptr, folder_id | CSIDL_FLAG_CREATE, nullptr,
                                         SHGFP_TYPE_CURRENT, as_wide(buffer.get()));
   if (hr != 0) return nullptr;
-  return buffer;
+  return utf16_to_utf8(buffer.get());
 }
 
-Utf16Text temp_path() {
+Utf8Text temp_path() {
   Utf16Text buffer = allocate(kFolderBufferUnits + 1);
   if (!buffer) return nullptr;
   const DWORD n = ::GetTempPathW(kFolderBufferUnits, as_wide(buffer.get()));
   // A result beyond the buffer is the size it would need: the folder did not fit.
   if (n == 0 || n > kFolderBufferUnits) return nullptr;
-  return buffer;
+  return utf16_to_utf8(buffer.get());
 }
 
-Utf16Text module_path() {
+Utf8Text module_path() {
   // Grow until the whole path fits rather than accept a cut one.
   HMODULE self = reinterpret_cast<HMODULE>(&__ImageBase);
   for (DWORD units = 260; units <= 32768 * 2; units *= 2) {
@@ -61,19 +61,32 @@ Utf16Text module_path() {
     DWORD n = ::GetModuleFileNameW(self, as_wide(buffer.get()), units);
     if (n == 0) n = ::GetModuleFileNameW(nullptr, as_wide(buffer.get()), units);
     if (n == 0) return nullptr;
-    if (n < units) return buffer;
+    if (n < units) return utf16_to_utf8(buffer.get());
   }
   return nullptr;
 }
 
-bool exists(const utf16_char* path) { return ::_waccess_s(as_wide(path), 0) == 0; }
+bool exists(const char* path) {
+  const Utf16Text wide = utf8_to_utf16(path);
+  return wide && ::_waccess_s(as_wide(wide.get()), 0) == 0;
+}
 
-int make_directory(const utf16_char* path) { return ::_wmkdir(as_wide(path)); }
+int make_directory(const char* path) {
+  const Utf16Text wide = utf8_to_utf16(path);
+  if (!wide) {
+    errno = EINVAL;
+    return -1;
+  }
+  return ::_wmkdir(as_wide(wide.get()));
+}
 
-std::FILE* open_shared(const utf16_char* path, bool exclusive) {
-  if (!exclusive) return ::_wfsopen(as_wide(path), L"w+b", _SH_DENYNO);
+std::FILE* open_shared(const char* path, bool exclusive) {
+  const Utf16Text wide_path = utf8_to_utf16(path);
+  if (!wide_path) return nullptr;
+  const wchar_t* wide = as_wide(wide_path.get());
+  if (!exclusive) return ::_wfsopen(wide, L"w+b", _SH_DENYNO);
   int fd = -1;
-  if (::_wsopen_s(&fd, as_wide(path), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYNO,
+  if (::_wsopen_s(&fd, wide, _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYNO,
                   _S_IREAD | _S_IWRITE) != 0) {
     return nullptr;
   }
