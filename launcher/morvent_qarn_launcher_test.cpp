@@ -14,13 +14,13 @@
 
 #include "platform/library.h"
 #include "platform/message_box_capture.h"
+#include "platform/owner_window.h"
 #include "platform/paths.h"
 #include "platform/scratch_folder_test_util.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using platform::testing::CapturedMessage;
 using platform::testing::MessageBoxCapture;
 using platform::testing::ScopedEnvironment;
 using platform::testing::ScratchFolder;
@@ -83,10 +83,12 @@ class LauncherEndToEndTest : public ::testing::Test {
     return std::string();
   }
 
+  // The parameters files in the temp folder (other tools may keep files there).
   std::vector<std::string> parameter_files() const {
     std::vector<std::string> files;
     for (const auto& entry : fs::directory_iterator(fs::u8path(temp_))) {
-      files.push_back(entry.path().filename().u8string());
+      const std::string name = entry.path().filename().u8string();
+      if (name.compare(0, 8, "qarnlib_") == 0) files.push_back(name);
     }
     return files;
   }
@@ -184,11 +186,11 @@ TEST_F(LauncherEndToEndTest, MissingCompanionShowsTheMessageAndCreatesTheMakerFo
   for (const Case& c : cases) {
     std::error_code ec;
     fs::remove_all(fs::u8path(maker_), ec);
-    platform::testing::OwnerWindow owner;
+    platform::OwnerWindow owner;
     MessageBoxCapture capture;
     EXPECT_EQ(launch(c.parameters, "Subsequent_Launch", c.with_owner ? owner.handle() : nullptr), 1)
         << c.what;
-    const std::vector<CapturedMessage> shown = capture.messages();
+    const std::vector<platform::ShownMessageBox> shown = capture.messages();
     ASSERT_EQ(shown.size(), 1u) << c.what;
     EXPECT_EQ(shown[0].caption, c.caption) << c.what;
     EXPECT_EQ(shown[0].text, kBuiltIn) << c.what;

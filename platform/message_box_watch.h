@@ -12,6 +12,7 @@ namespace platform {
 struct ShownMessageBox {
   std::string caption;
   std::string text;
+  bool has_owner = false;  // shown with an owner window
 };
 
 // While alive, every message box shown on the constructing thread is reported

@@ -54,8 +54,10 @@ void MessageBoxWatch::Flush() {
       const std::size_t at = line.find(": ");
       return at == std::string::npos ? std::string() : line.substr(at + 2);
     };
-    if (state_->on_shown)
-      state_->on_shown(ShownMessageBox{after_label(caption), after_label(text)});
+    if (state_->on_shown) {
+      state_->on_shown(
+          ShownMessageBox{after_label(caption), after_label(text), after_label(owner) == "given"});
+    }
   }
 }
 

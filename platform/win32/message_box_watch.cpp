@@ -61,6 +61,7 @@ void CALLBACK read_texts(HWND box, UINT, UINT_PTR id, DWORD) {
     ShownMessageBox shown;
     shown.caption = window_text(box);
     ::EnumChildWindows(box, find_static, reinterpret_cast<LPARAM>(&shown.text));
+    shown.has_owner = ::GetWindow(box, GW_OWNER) != nullptr;
     if (g_watch->on_shown) {
       try {
         g_watch->on_shown(shown);
