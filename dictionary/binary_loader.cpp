@@ -17,6 +17,23 @@ namespace varnel_private {
 
 namespace {
 
+bool MachineIsBigEndian() noexcept {
+  const std::uint16_t probe = 1;
+  unsigned char first = 0;
+  std::memcpy(&first, &probe, 1);
+  return first == 0;
+}
+
+void SwapEach(std::vector<std::uint16_t>& values) noexcept {
+  for (std::uint16_t& v : values) v = static_cast<std::uint16_t>((v >> 8) | (v << 8));
+}
+
+void SwapEach(std::vector<std::uint32_t>& values) noexcept {
+  for (std::uint32_t& v : values) {
+    v = (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+  }
+}
+
 // Reads with every read checked. When the stream can tell its size, no count
 // from the file is trusted for an allocation beyond what is left; otherwise
 // big reads go in chunks, so memory grows only with bytes actually read.
@@ -89,22 +106,28 @@ class Reader {
     return true;
   }
 
+  // Reads count u16 or u32 values in bulk and brings them into machine order.
+  // Without a known size the array grows one chunk at a time, as it is read.
   template <typename T>
   bool Array(std::vector<T>* out, std::uint64_t count, bool big) {
+    static_assert(sizeof(T) == 2 || sizeof(T) == 4, "u16 or u32 arrays");
     out->clear();
     if (!Holds(count, sizeof(T))) return Fail();
-    if (known_) out->reserve(static_cast<std::size_t>(count));
-    for (std::uint64_t i = 0; i < count; ++i) {
-      T v{};
-      bool read = false;
-      if constexpr (sizeof(T) == 2) {
-        read = U16(&v, big);
-      } else {
-        read = U32(&v, big);
+    if (known_) {
+      out->resize(static_cast<std::size_t>(count));
+      if (!Bytes(out->data(), out->size() * sizeof(T))) return false;
+    } else {
+      constexpr std::size_t kChunkValues = kChunk / sizeof(T);
+      while (count > 0) {
+        const std::size_t chunk =
+            static_cast<std::size_t>(std::min<std::uint64_t>(count, kChunkValues));
+        const std::size_t at = out->size();
+        out->resize(at + chunk);
+        if (!Bytes(out->data() + at, chunk * sizeof(T))) return false;
+        count -= chunk;
       }
-      if (!read) return false;
-      out->push_back(v);
     }
+    if (big != MachineIsBigEndian()) SwapEach(*out);
     return true;
   }
 

@@ -1,21 +1,47 @@
 #include "dictionary/byte_run_value.h"
 
+#include <cstddef>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace varnel_private {
 
-ByteRunValue::ByteRunValue(std::uint32_t byte_length, const unsigned char* bytes)
-    : byte_length_(byte_length) {
-  if (byte_length_ == 0) return;
-  const std::size_t units = (std::size_t{byte_length_} + 1) / 2;
-  data_ = std::make_unique<platform::utf16_char[]>(units);
-  if (bytes != nullptr) std::memcpy(data_.get(), bytes, byte_length_);
+namespace {
+
+// The units start right after the object, suitably aligned.
+constexpr std::size_t kUnitsAt = (sizeof(ByteRunValue) + alignof(platform::utf16_char) - 1) /
+                                 alignof(platform::utf16_char) * alignof(platform::utf16_char);
+
+}  // namespace
+
+ByteRunValue::ByteRunValue(std::uint32_t byte_length, platform::utf16_char* data) noexcept
+    : byte_length_(byte_length), data_(data) {}
+
+ByteRunValue* ByteRunValue::Create(std::uint32_t byte_length, const unsigned char* bytes) {
+  const std::size_t units = (std::size_t{byte_length} + 1) / 2;
+  if (units > (SIZE_MAX - kUnitsAt) / sizeof(platform::utf16_char)) throw std::bad_alloc();
+  void* memory = ::operator new(kUnitsAt + units * sizeof(platform::utf16_char));
+  platform::utf16_char* data = nullptr;
+  if (units != 0) {
+    data = reinterpret_cast<platform::utf16_char*>(static_cast<unsigned char*>(memory) + kUnitsAt);
+    if (bytes == nullptr) {
+      std::uninitialized_value_construct_n(data, units);
+    } else {
+      std::uninitialized_default_construct_n(data, units);
+      data[units - 1] = 0;  // the high half of an odd trailing byte's unit
+      std::memcpy(data, bytes, byte_length);
+    }
+  }
+  return new (memory) ByteRunValue(byte_length, data);
 }
 
 ByteRunValue::~ByteRunValue() = default;
 
+void ByteRunValue::operator delete(void* memory) noexcept { ::operator delete(memory); }
+
 const unsigned char* ByteRunValue::Bytes() const noexcept {
-  return reinterpret_cast<const unsigned char*>(data_.get());
+  return reinterpret_cast<const unsigned char*>(data_);
 }
 
 }  // namespace varnel_private

@@ -104,9 +104,7 @@ bool DictionaryTable::AddEntry(const char* key, std::uint32_t key_length,
 std::optional<ValueRef> DictionaryTable::LookUp(const unsigned char* key,
                                                 std::uint32_t key_length) {
   if (IsBlockMode()) {
-    const EntryNumber number = blocks_->Find(key, key_length);
-    if (number == kNoEntry) return std::nullopt;
-    return blocks_->Value(number);
+    return blocks_->FindValue(key, key_length);
   }
   const ByteRunKey probe(key, key_length, false);
   const auto* entry = dynamic_cast<const DictionaryEntry*>(Find(probe));

@@ -85,16 +85,35 @@ FastArray::~FastArray() = default;
 bool FastArray::Locate(EntryNumber number, const EntryBlock** block,
                        std::uint32_t* local) const noexcept {
   if (number >= total_ || blocks_.empty()) return false;
-  // Bases ascend: the block is the last one whose base is not above number.
-  const auto it = std::upper_bound(blocks_.begin(), blocks_.end(), number,
-                                   [](EntryNumber n, const EntryBlock& b) { return n < b.base; });
-  if (it == blocks_.begin()) return false;
-  const EntryBlock& found = *(it - 1);
+  std::size_t index = number / kRunTimeBlockEntries;
+  if (index >= full_prefix_) {
+    // Bases ascend: the block is the last one whose base is not above number.
+    const auto it = std::upper_bound(bases_.begin() + static_cast<std::ptrdiff_t>(full_prefix_),
+                                     bases_.end(), number);
+    if (it == bases_.begin()) return false;
+    index = static_cast<std::size_t>(it - bases_.begin()) - 1;
+  }
+  const EntryBlock& found = blocks_[index];
   const std::uint32_t offset = number - found.base;
   if (offset >= found.count) return false;
   *block = &found;
   *local = offset;
   return true;
+}
+
+void FastArray::AppendBlock(EntryBlock&& block) {
+  ReserveMore(blocks_, 1);
+  ReserveMore(bases_, 1);
+  bases_.push_back(block.base);
+  blocks_.push_back(std::move(block));
+  CountFullBlocks();
+}
+
+void FastArray::CountFullBlocks() noexcept {
+  while (full_prefix_ < blocks_.size() && blocks_[full_prefix_].count == kRunTimeBlockEntries &&
+         blocks_[full_prefix_].base == full_prefix_ * kRunTimeBlockEntries) {
+    ++full_prefix_;
+  }
 }
 
 bool FastArray::LocateLive(EntryNumber number, const EntryBlock** block,
@@ -116,14 +135,29 @@ bool FastArray::IsLive(EntryNumber number) const noexcept {
   return LocateLive(number, &block, &local);
 }
 
-EntryNumber FastArray::Find(const unsigned char* key, std::uint32_t key_length) const noexcept {
+EntryNumber FastArray::FindLocated(const unsigned char* key, std::uint32_t key_length,
+                                   const EntryBlock** block, std::uint32_t* local) const noexcept {
   return index_.FindFirst(KeyIndex::FullHash(key, key_length), [&](EntryNumber number) {
-    const EntryBlock* block = nullptr;
-    std::uint32_t local = 0;
-    if (!Locate(number, &block, &local) || !block->has_keys) return false;
-    if (block->key_lengths[local] != key_length) return false;
-    return key_length == 0 || std::memcmp(KeyOf(*block, local), key, key_length) == 0;
+    if (!Locate(number, block, local) || !(*block)->has_keys) return false;
+    if ((*block)->key_lengths[*local] != key_length) return false;
+    return key_length == 0 || std::memcmp(KeyOf(**block, *local), key, key_length) == 0;
   });
+}
+
+EntryNumber FastArray::Find(const unsigned char* key, std::uint32_t key_length) const noexcept {
+  const EntryBlock* block = nullptr;
+  std::uint32_t local = 0;
+  return FindLocated(key, key_length, &block, &local);
+}
+
+std::optional<ValueRef> FastArray::FindValue(const unsigned char* key,
+                                             std::uint32_t key_length) const {
+  const EntryBlock* block = nullptr;
+  std::uint32_t local = 0;
+  if (FindLocated(key, key_length, &block, &local) == kNoEntry) return std::nullopt;
+  // Only an empty key can match a dead entry (its key length is 0).
+  if (block->has_keys && block->key_lengths[local] == 0) return ValueRef();
+  return ValueRef(ValueOf(*block, local), block->value_lengths[local]);
 }
 
 EntryBlock& FastArray::OpenRunTimeBlock() {
@@ -134,7 +168,7 @@ EntryBlock& FastArray::OpenRunTimeBlock() {
   block.key_lengths.reserve(kRunTimeBlockEntries);
   block.value_offsets.reserve(kRunTimeBlockEntries);
   block.value_lengths.reserve(kRunTimeBlockEntries);
-  blocks_.push_back(std::move(block));
+  AppendBlock(std::move(block));
   current_ = static_cast<std::int32_t>(blocks_.size() - 1);
   return blocks_.back();
 }
@@ -199,6 +233,7 @@ EntryNumber FastArray::Add(const unsigned char* key, std::uint32_t key_length,
     block.value_pool.shrink_to_fit();
     block.extra_pool.shrink_to_fit();
     current_ = -1;
+    CountFullBlocks();
   }
   ++live_;
   return total_++;
@@ -297,18 +332,26 @@ void FastArray::FinishPendingBlock(const std::vector<std::uint32_t>& indexed_loc
     pending_.reset();
     return;
   }
-  index_.Reserve(index_.Size() + indexed_locals.size());
-  ReserveMore(blocks_, 1);
-  // Nothing below allocates.
   const EntryNumber base = total_;
   const EntryBlock& block = *pending_;
-  for (const std::uint32_t local : indexed_locals) {
-    index_.Insert(KeyIndex::FullHash(KeyOf(block, local), block.key_lengths[local]), base + local);
+  // Hashed in key order, which reads the key pool front to back; the listed
+  // order (by bucket) would jump about in it.
+  std::vector<std::uint32_t> hashes(block.count);
+  for (std::uint32_t local = 0; local < block.count; ++local) {
+    hashes[local] = KeyIndex::FullHash(KeyOf(block, local), block.key_lengths[local]);
   }
+  std::vector<KeyIndex::Item> items;
+  items.reserve(indexed_locals.size());
+  for (const std::uint32_t local : indexed_locals) items.push_back({hashes[local], base + local});
+  index_.PrepareBatch(items);
+  ReserveMore(blocks_, 1);
+  ReserveMore(bases_, 1);
+  // Nothing below allocates.
+  index_.InsertBatch(items);
   pending_->base = base;
   total_ += pending_->count;
   live_ += pending_->live;
-  blocks_.push_back(std::move(*pending_));
+  AppendBlock(std::move(*pending_));
   pending_.reset();
 }
 

@@ -2,7 +2,9 @@
 // buckets of global entry numbers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "dictionary/entry_block.h"
@@ -36,6 +38,8 @@ class FastArray : public RefCountObj {
 
   // Global number of the key, or kNoEntry.
   EntryNumber Find(const unsigned char* key, std::uint32_t key_length) const noexcept;
+  // Value(Find(key)) in one search; nullopt when Find gives kNoEntry.
+  std::optional<ValueRef> FindValue(const unsigned char* key, std::uint32_t key_length) const;
 
   // Adds a new key, or gives an existing key the new value (and extra text).
   // Returns the entry's number, or kNoEntry when a text is over kMaxTextBytes
@@ -87,16 +91,25 @@ class FastArray : public RefCountObj {
   void FinishPendingBlock(const std::vector<std::uint32_t>& indexed_locals);
 
  private:
+  EntryNumber FindLocated(const unsigned char* key, std::uint32_t key_length,
+                          const EntryBlock** block, std::uint32_t* local) const noexcept;
   bool Locate(EntryNumber number, const EntryBlock** block, std::uint32_t* local) const noexcept;
   bool LocateLive(EntryNumber number, const EntryBlock** block,
                   std::uint32_t* local) const noexcept;
   EntryBlock& OpenRunTimeBlock();
+  void AppendBlock(EntryBlock&& block);
+  void CountFullBlocks() noexcept;
 
   std::int32_t current_ = -1;
   std::uint32_t total_ = 0;
   std::uint32_t live_ = 0;
   KeyIndex index_;
   std::vector<EntryBlock> blocks_;
+  // Each block's base, searched instead of the blocks themselves.
+  std::vector<EntryNumber> bases_;
+  // Leading blocks that hold 100 entries each: the block of a number among
+  // them is number / 100.
+  std::size_t full_prefix_ = 0;
   std::unique_ptr<EntryBlock> pending_;
 };
 

@@ -1,22 +1,57 @@
 #include "dictionary/key_index.h"
 
+#include <cstring>
 #include <new>
 
 namespace varnel_private {
 
-std::uint32_t KeyIndex::FullHash(const unsigned char* key, std::uint32_t length) noexcept {
-  std::uint32_t h = 2166136261u;  // FNV-1a
-  for (std::uint32_t i = 0; i < length; ++i) {
-    h ^= key[i];
-    h *= 16777619u;
-  }
+namespace {
+
+constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+
+std::uint64_t Load8(const unsigned char* p) noexcept {
+  std::uint64_t v = 0;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Spreads every input bit over the low bits, which pick the home slot.
+std::uint64_t Finish(std::uint64_t h) noexcept {
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDu;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53u;
+  h ^= h >> 33;
   return h;
+}
+
+// Below this many items a batch goes in as it is; above it, items are grouped
+// by region of the table first, so that placing them does not write all over
+// a table far larger than the caches.
+constexpr std::size_t kSortedBatch = 1 << 14;
+constexpr unsigned kRegionBits = 12;
+
+}  // namespace
+
+std::uint32_t KeyIndex::FullHash(const unsigned char* key, std::uint32_t length) noexcept {
+  std::uint64_t h = kMultiplier ^ length;
+  std::uint32_t i = 0;
+  for (; length - i >= 8; i += 8) {
+    h = (h ^ Load8(key + i)) * kMultiplier;
+    h ^= h >> 29;
+  }
+  if (i < length) {
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, key + i, length - i);
+    h = (h ^ tail) * kMultiplier;
+  }
+  return static_cast<std::uint32_t>(Finish(h));
 }
 
 void KeyIndex::Reserve(std::size_t count) {
   std::size_t capacity = slots_.empty() ? 16 : slots_.size();
   while (capacity / 2 < count) {
-    if (capacity > (SIZE_MAX / sizeof(Slot)) / 4) throw std::bad_alloc();
+    if (capacity > (SIZE_MAX / sizeof(Item)) / 4) throw std::bad_alloc();
     capacity *= 2;
   }
   if (capacity != slots_.size()) Rehash(capacity);
@@ -24,19 +59,42 @@ void KeyIndex::Reserve(std::size_t count) {
 
 void KeyIndex::Insert(std::uint32_t hash, std::uint32_t number) {
   Reserve(size_ + 1);
-  Place(slots_, Slot{hash, number});
+  Place(slots_, Item{hash, number});
   ++size_;
 }
 
-void KeyIndex::Place(std::vector<Slot>& slots, Slot slot) const {
+void KeyIndex::PrepareBatch(std::vector<Item>& items) {
+  Reserve(size_ + items.size());
+  if (items.size() < kSortedBatch) return;
+  // A stable counting sort by the home slot's top bits: equal hashes share a
+  // home slot, so their order is kept.
+  unsigned slot_bits = 0;
+  while ((std::size_t{1} << slot_bits) < slots_.size()) ++slot_bits;
+  const unsigned region_bits = slot_bits < kRegionBits ? slot_bits : kRegionBits;
+  const unsigned shift = slot_bits - region_bits;
+  const std::size_t mask = slots_.size() - 1;
+  std::vector<std::size_t> starts((std::size_t{1} << region_bits) + 1, 0);
+  for (const Item& item : items) ++starts[((item.hash & mask) >> shift) + 1];
+  for (std::size_t r = 1; r < starts.size(); ++r) starts[r] += starts[r - 1];
+  std::vector<Item> sorted(items.size());
+  for (const Item& item : items) sorted[starts[(item.hash & mask) >> shift]++] = item;
+  items.swap(sorted);
+}
+
+void KeyIndex::InsertBatch(const std::vector<Item>& items) noexcept {
+  for (const Item& item : items) Place(slots_, item);
+  size_ += items.size();
+}
+
+void KeyIndex::Place(std::vector<Item>& slots, Item item) noexcept {
   const std::size_t mask = slots.size() - 1;
-  std::size_t i = slot.hash & mask;
+  std::size_t i = item.hash & mask;
   while (slots[i].number != kEmpty) i = (i + 1) & mask;
-  slots[i] = slot;
+  slots[i] = item;
 }
 
 void KeyIndex::Rehash(std::size_t capacity) {
-  std::vector<Slot> grown(capacity, Slot{0, kEmpty});
+  std::vector<Item> grown(capacity, Item{0, kEmpty});
   const std::size_t old = slots_.size();
   if (old != 0) {
     // Start just after an empty slot so that no run of slots is split at the
@@ -44,7 +102,7 @@ void KeyIndex::Rehash(std::size_t capacity) {
     std::size_t start = 0;
     while (slots_[start].number != kEmpty) ++start;
     for (std::size_t k = 1; k <= old; ++k) {
-      const Slot& slot = slots_[(start + k) % old];
+      const Item& slot = slots_[(start + k) % old];
       if (slot.number != kEmpty) Place(grown, slot);
     }
   }

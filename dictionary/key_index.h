@@ -14,12 +14,25 @@ class KeyIndex {
  public:
   static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
 
+  struct Item {
+    std::uint32_t hash;
+    std::uint32_t number;
+  };
+
   // Hash of all key bytes (not the sampled key hash: that one would let long
-  // keys with a shared pattern collide).
+  // keys with a shared pattern collide). Valid within one process only.
   static std::uint32_t FullHash(const unsigned char* key, std::uint32_t length) noexcept;
 
   void Reserve(std::size_t count);
   void Insert(std::uint32_t hash, std::uint32_t number);
+
+  // Many insertions at once, in two steps so that the caller can do its own
+  // allocations in between: PrepareBatch grows the index for the items and
+  // may reorder them (keeping the order of items with equal hashes, so
+  // lookups find the same numbers); InsertBatch then inserts them without
+  // allocating.
+  void PrepareBatch(std::vector<Item>& items);
+  void InsertBatch(const std::vector<Item>& items) noexcept;
 
   // The first number stored under `hash` for which match(number) is true, or
   // kEmpty.
@@ -28,7 +41,7 @@ class KeyIndex {
     if (slots_.empty()) return kEmpty;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-      const Slot& slot = slots_[i];
+      const Item& slot = slots_[i];
       if (slot.number == kEmpty) return kEmpty;
       if (slot.hash == hash && match(slot.number)) return slot.number;
     }
@@ -37,14 +50,10 @@ class KeyIndex {
   std::size_t Size() const noexcept { return size_; }
 
  private:
-  struct Slot {
-    std::uint32_t hash;
-    std::uint32_t number;
-  };
   void Rehash(std::size_t capacity);
-  void Place(std::vector<Slot>& slots, Slot slot) const;
+  static void Place(std::vector<Item>& slots, Item item) noexcept;
 
-  std::vector<Slot> slots_;  // power-of-two size, at most half full
+  std::vector<Item> slots_;  // power-of-two size, at most half full
   std::size_t size_ = 0;
 };
 

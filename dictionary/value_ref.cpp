@@ -8,7 +8,7 @@ namespace varnel_private {
 namespace {
 
 ByteRunValue* NewValue(const unsigned char* bytes, std::uint32_t byte_length) {
-  auto* value = new ByteRunValue(byte_length, bytes);
+  ByteRunValue* value = ByteRunValue::Create(byte_length, bytes);
   value->AddRef();
   return value;
 }

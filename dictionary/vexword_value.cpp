@@ -1,5 +1,6 @@
 #include "dictionary/vexword_value.h"
 
+#include <utility>
 #include <vector>
 
 #include "dictionary/kt_err_exception.h"
@@ -17,23 +18,34 @@ const ValueRef& EmptyRef() {
 
 }  // namespace
 
-VexwordValue::VexwordValue() : value_(std::make_unique<ValueRef>()) {}
+VexwordValue::VexwordValue() = default;
 
-VexwordValue::VexwordValue(const ValueRef& value) : value_(std::make_unique<ValueRef>(value)) {}
+VexwordValue::VexwordValue(const ValueRef& value) : value_(value) {}
+
+VexwordValue::VexwordValue(VexwordValue&& other) noexcept
+    : value_(std::move(other.value_)), held_(std::exchange(other.held_, false)) {}
+
+VexwordValue& VexwordValue::operator=(VexwordValue&& other) noexcept {
+  if (this != &other) {
+    value_ = std::move(other.value_);
+    held_ = std::exchange(other.held_, false);
+  }
+  return *this;
+}
 
 VexwordValue::~VexwordValue() = default;
 
-const ValueRef& VexwordValue::Value() const { return value_ ? *value_ : EmptyRef(); }
+const ValueRef& VexwordValue::Value() const { return held_ ? value_ : EmptyRef(); }
 
-bool VexwordValue::IsEmpty() const noexcept { return !value_ || value_->CharCount() == 0; }
+bool VexwordValue::IsEmpty() const noexcept { return !held_ || value_.CharCount() == 0; }
 
 void VexwordValue::ReplaceTrailingEllipsis() {
-  if (!value_) return;
-  const std::uint32_t count = value_->CharCount();
-  if (count == 0 || value_->Data()[count - 1] != kEllipsis) return;
-  std::vector<platform::utf16_char> text(value_->Data(), value_->Data() + (count - 1));
+  if (!held_) return;
+  const std::uint32_t count = value_.CharCount();
+  if (count == 0 || value_.Data()[count - 1] != kEllipsis) return;
+  std::vector<platform::utf16_char> text(value_.Data(), value_.Data() + (count - 1));
   text.insert(text.end(), 3, kFullStop);
-  *value_ = ValueRef(text.data(), static_cast<std::uint32_t>(text.size()));
+  value_ = ValueRef(text.data(), static_cast<std::uint32_t>(text.size()));
 }
 
 std::uint32_t VexwordValue::NarrowSize(CodePageSelector selector) const {

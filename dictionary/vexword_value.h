@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "dictionary/code_page_conversion.h"
 #include "dictionary/value_ref.h"
@@ -17,8 +16,8 @@ class VexwordValue {
   explicit VexwordValue(const ValueRef& value);
   VexwordValue(const VexwordValue&) = delete;
   VexwordValue& operator=(const VexwordValue&) = delete;
-  VexwordValue(VexwordValue&&) noexcept = default;
-  VexwordValue& operator=(VexwordValue&&) noexcept = default;
+  VexwordValue(VexwordValue&& other) noexcept;
+  VexwordValue& operator=(VexwordValue&& other) noexcept;
   ~VexwordValue();
 
   bool IsEmpty() const noexcept;
@@ -39,7 +38,8 @@ class VexwordValue {
   const ValueRef& Value() const;
 
  private:
-  std::unique_ptr<ValueRef> value_;
+  ValueRef value_;
+  bool held_ = true;  // false once moved from: the handle then reads as empty
 };
 
 }  // namespace varnel_private

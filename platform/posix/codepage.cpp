@@ -195,11 +195,42 @@ ConversionResult utf8_to_utf16(const char* text, std::size_t count, utf16_char* 
   return {written, ConversionStatus::kOk};
 }
 
+// Bytes of the UTF-8 form of one UTF-16 text, as utf16_to_utf8 writes it.
+std::size_t utf8_length(const utf16_char* units, std::size_t count) {
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const utf16_char u = units[i];
+    if (u < 0x80) {
+      length += 1;
+    } else if (u < 0x800) {
+      length += 2;
+    } else if (is_lead_surrogate(u) && i + 1 < count && is_trail_surrogate(units[i + 1])) {
+      length += 4;
+      ++i;
+    } else {
+      length += 3;  // the rest of the BMP, and U+FFFD for an unpaired surrogate
+    }
+  }
+  return length;
+}
+
 // Writes whole characters only; an unpaired surrogate becomes U+FFFD.
 ConversionResult utf16_to_utf8(const utf16_char* units, std::size_t count, char* out,
                                std::size_t capacity) {
+  if (capacity == 0) return {utf8_length(units, count), ConversionStatus::kOk};
   std::size_t written = 0;
   for (std::size_t i = 0; i < count; ++i) {
+    // Runs of ASCII, the bulk of most texts, are copied unit by unit.
+    const std::size_t run = std::min(count - i, capacity - written);
+    std::size_t k = 0;
+    while (k < run && units[i + k] < 0x80) {
+      out[written + k] = static_cast<char>(units[i + k]);
+      ++k;
+    }
+    i += k;
+    written += k;
+    if (i == count) break;
+
     std::uint32_t cp = units[i];
     if (is_lead_surrogate(units[i]) && i + 1 < count && is_trail_surrogate(units[i + 1])) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<std::uint32_t>(units[i + 1]) - 0xDC00);
@@ -224,10 +255,8 @@ ConversionResult utf16_to_utf8(const utf16_char* units, std::size_t count, char*
       seq[len++] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
       seq[len++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
     }
-    if (capacity != 0) {
-      if (capacity - written < len) return {0, ConversionStatus::kBufferTooSmall};
-      for (std::size_t k = 0; k < len; ++k) out[written + k] = static_cast<char>(seq[k]);
-    }
+    if (capacity - written < len) return {0, ConversionStatus::kBufferTooSmall};
+    for (std::size_t m = 0; m < len; ++m) out[written + m] = static_cast<char>(seq[m]);
     written += len;
   }
   return {written, ConversionStatus::kOk};
