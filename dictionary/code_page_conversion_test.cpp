@@ -37,6 +37,25 @@ TEST(CodePageConversionTest, SelectorChoosesTheCodePage) {
   }
 }
 
+// ASCII text around multibyte characters, at every offset within a word.
+TEST(CodePageConversionTest, AsciiAroundMultibyteCharacters) {
+  for (std::size_t before = 0; before < 10; ++before) {
+    for (const std::size_t after : {0u, 1u, 9u}) {
+      SCOPED_TRACE(std::to_string(before) + " before, " + std::to_string(after) + " after");
+      const std::string head(before, 'a');
+      const std::string tail(after, 'z');
+      const std::u16string whead(before, u'a');
+      const std::u16string wtail(after, u'z');
+      EXPECT_EQ(ToWide(head + "\xC3\xA9" + tail, &kUtf8), whead + u"\u00E9" + wtail);
+      EXPECT_EQ(ToWide(head + "\xE9\x80" + tail, nullptr), whead + u"\u00E9\u20AC" + wtail);
+      EXPECT_EQ(ToWide(head + tail, nullptr), whead + wtail);
+      const std::string utf8 = head + "\xE2\x82\xAC" + tail;
+      EXPECT_EQ(CountWide(utf8.data(), static_cast<std::uint32_t>(utf8.size()), &kUtf8),
+                before + 1 + after);
+    }
+  }
+}
+
 TEST(CodePageConversionTest, ConvertToWideGrowsTheBuffer) {
   WideBuffer buffer(256);
   const std::string text(1000, 'a');

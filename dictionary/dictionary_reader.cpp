@@ -1,20 +1,120 @@
 #include "dictionary/dictionary_reader.h"
 
+#include <climits>
+#include <cstring>
+#include <new>
 #include <streambuf>
+#include <typeinfo>
 
 #include "dictionary/code_page_conversion.h"
 
 namespace varnel_private {
 namespace {
 
-constexpr platform::utf16_char kLineFeed = 0x000A;
-constexpr platform::utf16_char kCarriageReturn = 0x000D;
-constexpr platform::utf16_char kLineSeparator = 0x2028;
-constexpr platform::utf16_char kParagraphSeparator = 0x2029;
+using platform::utf16_char;
+using Traits = std::streambuf::traits_type;
 
-bool IsWideLineEnd(platform::utf16_char unit) {
+constexpr utf16_char kLineFeed = 0x000A;
+constexpr utf16_char kCarriageReturn = 0x000D;
+constexpr utf16_char kLineSeparator = 0x2028;
+constexpr utf16_char kParagraphSeparator = 0x2029;
+
+bool IsWideLineEnd(utf16_char unit) {
   return unit == kLineFeed || unit == kCarriageReturn || unit == kLineSeparator ||
          unit == kParagraphSeparator;
+}
+
+// A line end, or the zero unit that ends a line (or the input).
+bool IsWideStop(utf16_char unit) {
+  return unit <= kCarriageReturn ? unit == 0 || unit == kLineFeed || unit == kCarriageReturn
+                                 : (unit & 0xFFFEu) == kLineSeparator;
+}
+
+bool IsByteStop(char byte) { return byte == '\n' || byte == '\r' || byte == '\0'; }
+
+// The get area of any stream buffer, reached through the members that a
+// derived class may name. Taking bytes from it and advancing over them is
+// what sbumpc() does one byte at a time, without a call per byte.
+class GetArea : public std::streambuf {
+ public:
+  // Bytes available without a refill; `next` is where they start.
+  static std::size_t Available(std::streambuf& buffer, const char*& next) {
+    next = (buffer.*&GetArea::gptr)();
+    const char* end = (buffer.*&GetArea::egptr)();
+    if (next == nullptr || next >= end) return 0;
+    const auto n = static_cast<std::size_t>(end - next);
+    return n < static_cast<std::size_t>(INT_MAX) ? n : static_cast<std::size_t>(INT_MAX);
+  }
+  // At most what Available() gave.
+  static void Consume(std::streambuf& buffer, std::size_t count) {
+    (buffer.*&GetArea::gbump)(static_cast<int>(count));
+  }
+};
+
+// One byte through the stream's single-character read: false when the
+// stream does not deliver it, with the state set as get() would.
+bool BumpByte(std::istream& stream, std::streambuf& source, char& byte) {
+  try {
+    const Traits::int_type c = source.sbumpc();
+    if (Traits::eq_int_type(c, Traits::eof())) {
+      stream.setstate(std::ios_base::eofbit | std::ios_base::failbit);
+      return false;
+    }
+    byte = Traits::to_char_type(c);
+    return true;
+  } catch (...) {
+    stream.setstate(std::ios_base::badbit);
+    return false;
+  }
+}
+
+// The stream buffer to read a line from, or null (and the stream marked
+// failed) when the stream delivers nothing. The state changes only through
+// the reads of the line itself, so once per line is enough.
+std::streambuf* SourceOf(std::istream& stream) {
+  std::streambuf* source = stream.rdbuf();
+  if (!stream.good() || source == nullptr) {
+    stream.setstate(std::ios_base::failbit);
+    return nullptr;
+  }
+  return source;
+}
+
+// First byte of [p, end) that ends a line (LF, CR or zero), or end.
+const char* FindByteStop(const char* p, const char* end) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  while (end - p >= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    // Set exactly when some byte is below 0x0E; the bytes then decide.
+    if (((word - kOnes * 0x0E) & ~word & kHighs) != 0) {
+      for (int i = 0; i < 8; ++i) {
+        if (IsByteStop(p[i])) return p + i;
+      }
+    }
+    p += 8;
+  }
+  while (p < end && !IsByteStop(*p)) ++p;
+  return p;
+}
+
+template <typename Unit>
+void AppendRun(GrowableBuffer<Unit>& buffer, const Unit* run, std::size_t count) {
+  if (count == 0) return;
+  const std::uint32_t length = buffer.Length();
+  // Runs come from one get area (at most INT_MAX bytes) into a buffer that
+  // the reader's own lines fill: no overflow unless the line outgrows 32 bits.
+  if (count > UINT32_MAX - length) throw std::bad_alloc();
+  const auto needed = length + static_cast<std::uint32_t>(count);
+  buffer.Reserve(needed);
+  std::memcpy(buffer.Data() + length, run, count * sizeof(Unit));
+  buffer.SetLength(needed);
+}
+
+utf16_char UnitOf(unsigned char first, unsigned char second, bool big_endian) {
+  return big_endian ? static_cast<utf16_char>((static_cast<unsigned>(first) << 8) | second)
+                    : static_cast<utf16_char>((static_cast<unsigned>(second) << 8) | first);
 }
 
 }  // namespace
@@ -33,22 +133,8 @@ void DictionaryReader::ReadBytes(std::istream& stream, char* buffer, std::uint32
   if (count != 0) {
     // Straight from the stream buffer: the same outcome as get() per byte,
     // without a sentry per byte.
-    std::streambuf* source = stream.rdbuf();
-    if (!stream.good() || source == nullptr) {
-      stream.setstate(std::ios_base::failbit);
-    } else {
-      try {
-        while (stored < count) {
-          const std::streambuf::int_type c = source->sbumpc();
-          if (std::streambuf::traits_type::eq_int_type(c, std::streambuf::traits_type::eof())) {
-            stream.setstate(std::ios_base::eofbit | std::ios_base::failbit);
-            break;
-          }
-          buffer[stored++] = std::streambuf::traits_type::to_char_type(c);
-        }
-      } catch (...) {
-        stream.setstate(std::ios_base::badbit);
-      }
+    if (std::streambuf* source = SourceOf(stream)) {
+      while (stored < count && BumpByte(stream, *source, buffer[stored])) ++stored;
     }
   }
   count = stored;
@@ -61,13 +147,19 @@ bool UnicodeReader::ReadUnit(platform::utf16_char& unit) {
   std::uint32_t count = 2;
   ReadBytes(bytes, count);
   if (count < 2) return true;
-  unit = static_cast<platform::utf16_char>(
-      static_cast<unsigned char>(bytes[0]) |
-      (static_cast<unsigned>(static_cast<unsigned char>(bytes[1])) << 8));
+  unit = UnitOf(static_cast<unsigned char>(bytes[0]), static_cast<unsigned char>(bytes[1]), false);
   return unit == 0;
 }
 
 const platform::utf16_char* UnicodeReader::ReadLine() {
+  // A reader of its own byte order goes through ReadUnit.
+  const std::type_info& type = typeid(*this);
+  if (type == typeid(UnicodeReader)) return ReadLineOfBytes(false);
+  if (type == typeid(ByteSwapUnicodeReader)) return ReadLineOfBytes(true);
+  return ReadLineOfUnits();
+}
+
+const platform::utf16_char* UnicodeReader::ReadLineOfUnits() {
   WideBuffer& line = Line();
   line.SetLength(0);
   for (;;) {
@@ -79,6 +171,63 @@ const platform::utf16_char* UnicodeReader::ReadLine() {
     if (IsWideLineEnd(unit)) break;
     line.Append(unit);
   }
+  line.Append(0);
+  return line.Data();
+}
+
+const platform::utf16_char* UnicodeReader::ReadLineOfBytes(bool big_endian) {
+  WideBuffer& line = Line();
+  line.SetLength(0);
+  std::istream& stream = Stream();
+  std::streambuf* source = SourceOf(stream);
+  if (source == nullptr) return nullptr;
+  // The unit that stopped the line; zero also for the end of input.
+  utf16_char stop = 0;
+  for (;;) {
+    const char* next = nullptr;
+    const std::size_t available = GetArea::Available(*source, next);
+    if (available >= 2) {
+      const char* bytes = next;
+      const std::size_t units = available / 2;
+      std::size_t taken = 0;
+      bool stopped = false;
+      while (taken < units) {
+        if (line.Length() == line.Capacity()) line.Reserve(line.Length() + 1);
+        utf16_char* out = line.Data() + line.Length();
+        const std::size_t room = line.Capacity() - line.Length();
+        const std::size_t limit = taken + (units - taken < room ? units - taken : room);
+        std::size_t i = taken;
+        for (; i < limit; ++i) {
+          const utf16_char unit = UnitOf(static_cast<unsigned char>(bytes[2 * i]),
+                                         static_cast<unsigned char>(bytes[2 * i + 1]), big_endian);
+          if (IsWideStop(unit)) {
+            stop = unit;
+            stopped = true;
+            break;
+          }
+          *out++ = unit;
+        }
+        line.SetLength(line.Length() + static_cast<std::uint32_t>(i - taken));
+        taken = i;
+        if (stopped) break;
+      }
+      GetArea::Consume(*source, 2 * taken + (stopped ? 2 : 0));
+      if (stopped) break;
+      continue;
+    }
+    // A unit across a refill of the stream buffer, or no buffer at all.
+    char first = 0;
+    char second = 0;
+    if (!BumpByte(stream, *source, first) || !BumpByte(stream, *source, second)) break;
+    const utf16_char unit =
+        UnitOf(static_cast<unsigned char>(first), static_cast<unsigned char>(second), big_endian);
+    if (IsWideStop(unit)) {
+      stop = unit;
+      break;
+    }
+    line.Append(unit);
+  }
+  if (stop == 0 && line.Length() == 0) return nullptr;
   line.Append(0);
   return line.Data();
 }
@@ -98,17 +247,35 @@ MultibyteReader::~MultibyteReader() = default;
 
 const platform::utf16_char* MultibyteReader::ReadLine() {
   bytes_.SetLength(0);
+  std::istream& stream = Stream();
+  std::streambuf* source = SourceOf(stream);
+  if (source == nullptr) return nullptr;
+  // The byte that stopped the line; zero also for the end of input.
+  char stop = '\0';
   for (;;) {
+    const char* next = nullptr;
+    const std::size_t available = GetArea::Available(*source, next);
+    if (available != 0) {
+      const char* end = FindByteStop(next, next + available);
+      const auto run = static_cast<std::size_t>(end - next);
+      AppendRun(bytes_, next, run);
+      if (run < available) {
+        stop = *end;
+        GetArea::Consume(*source, run + 1);
+        break;
+      }
+      GetArea::Consume(*source, run);
+      continue;
+    }
     char byte = 0;
-    std::uint32_t count = 1;
-    ReadBytes(&byte, count);
-    if (count == 0 || byte == '\0') {
-      if (bytes_.Length() == 0) return nullptr;
+    if (!BumpByte(stream, *source, byte)) break;
+    if (IsByteStop(byte)) {
+      stop = byte;
       break;
     }
-    if (byte == '\n' || byte == '\r') break;
     bytes_.Append(byte);
   }
+  if (stop == '\0' && bytes_.Length() == 0) return nullptr;
   WideBuffer& line = Line();
   ConvertToWide(bytes_.Data(), bytes_.Length(), line, nullptr);
   line.Append(0);

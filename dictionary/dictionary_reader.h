@@ -35,6 +35,7 @@ class DictionaryReader {
 
  protected:
   void ReadBytes(char* buffer, std::uint32_t& count) { ReadBytes(stream_, buffer, count); }
+  std::istream& Stream() noexcept { return stream_; }
   WideBuffer& Line() noexcept { return line_; }
 
  private:
@@ -52,6 +53,12 @@ class UnicodeReader : public DictionaryReader {
   // True at the end of input: no complete unit (a lone trailing byte is
   // dropped), or a zero unit.
   virtual bool ReadUnit(platform::utf16_char& unit);
+
+ private:
+  // The whole line straight from the stream buffer, in either byte order.
+  const platform::utf16_char* ReadLineOfBytes(bool big_endian);
+  // Unit by unit through ReadUnit, for readers that override it.
+  const platform::utf16_char* ReadLineOfUnits();
 };
 
 // UTF-16, big-endian.

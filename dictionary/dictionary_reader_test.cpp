@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -28,11 +30,23 @@ struct ReaderCase {
   std::vector<std::u16string> lines;
 };
 
-TEST(DictionaryReaderTest, LinesOfEachEncoding) {
+// The units as bytes in either byte order.
+std::string Utf16(const std::u16string& units, bool big_endian) {
+  std::string bytes;
+  for (const char16_t u : units) {
+    const auto low = static_cast<char>(u & 0xFF);
+    const auto high = static_cast<char>(u >> 8);
+    bytes += big_endian ? high : low;
+    bytes += big_endian ? low : high;
+  }
+  return bytes;
+}
+
+std::vector<ReaderCase> ReaderCases() {
   const std::type_info& le = typeid(UnicodeReader);
   const std::type_info& be = typeid(ByteSwapUnicodeReader);
   const std::type_info& mb = typeid(MultibyteReader);
-  const ReaderCase cases[] = {
+  return {
       {"utf16le",
        std::string("\xFF\xFE"
                    "A\0\n\0B\0",
@@ -80,8 +94,30 @@ TEST(DictionaryReaderTest, LinesOfEachEncoding) {
        {u"\u00FF"
         "A"}},
       {"empty", "", mb, {}},
+      {"multibyte tab and vertical tab stay",
+       "key\tvalue\x0B\x0C\x0Etext longer than a word\nnext",
+       mb,
+       {u"key\tvalue\x0B\x0C\x0Etext longer than a word", u"next"}},
+      {"multibyte long lines",
+       std::string(37, 'a') + "\r\n" + std::string(300, 'b') + std::string(1, '\0') + "cd",
+       mb,
+       {std::u16string(37, u'a'), u"", std::u16string(300, u'b'), u"cd"}},
+      {"utf16le long lines",
+       "\xFF\xFE" + Utf16(std::u16string(41, u'x') + u"\u2029\u00E9\u20AC\r\n" +
+                              std::u16string(300, u'\u4E00'),
+                          false),
+       le,
+       {std::u16string(41, u'x'), u"\u00E9\u20AC", u"", std::u16string(300, u'\u4E00')}},
+      {"utf16be long lines",
+       "\xFE\xFF" +
+           Utf16(std::u16string(39, u'y') + u"\u2028a" + std::u16string(1, u'\0') + u"z", true),
+       be,
+       {std::u16string(39, u'y'), u"a", u"z"}},
   };
-  for (const ReaderCase& c : cases) {
+}
+
+TEST(DictionaryReaderTest, LinesOfEachEncoding) {
+  for (const ReaderCase& c : ReaderCases()) {
     SCOPED_TRACE(c.name);
     std::istringstream stream(c.bytes);
     std::unique_ptr<DictionaryReader> reader = CreateReader(stream);
@@ -89,6 +125,118 @@ TEST(DictionaryReaderTest, LinesOfEachEncoding) {
     EXPECT_EQ(typeid(*reader), c.type);
     EXPECT_EQ(ReadAll(*reader), c.lines);
   }
+}
+
+// Hands out its bytes `chunk` at a time, or with no get area at all (chunk
+// 0: one byte per uflow), so that lines cross refills of the stream buffer.
+class ChunkedBuffer : public std::streambuf {
+ public:
+  ChunkedBuffer(std::string bytes, std::size_t chunk) : bytes_(std::move(bytes)), chunk_(chunk) {}
+
+ protected:
+  int_type underflow() override {
+    if (gptr() != nullptr && gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    start_ = Position();
+    setg(nullptr, nullptr, nullptr);
+    if (start_ >= bytes_.size()) return traits_type::eof();
+    if (chunk_ != 0) {
+      char* begin = &bytes_[start_];
+      setg(begin, begin, begin + std::min(chunk_, bytes_.size() - start_));
+    }
+    return traits_type::to_int_type(bytes_[start_]);
+  }
+  int_type uflow() override {
+    if (chunk_ != 0) return std::streambuf::uflow();
+    if (start_ >= bytes_.size()) return traits_type::eof();
+    return traits_type::to_int_type(bytes_[start_++]);
+  }
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override {
+    const auto base = static_cast<off_type>(dir == std::ios_base::beg   ? 0
+                                            : dir == std::ios_base::cur ? Position()
+                                                                        : bytes_.size());
+    if (base + off < 0 || base + off > static_cast<off_type>(bytes_.size())) return pos_type(-1);
+    start_ = static_cast<std::size_t>(base + off);
+    setg(nullptr, nullptr, nullptr);
+    return pos_type(base + off);
+  }
+  pos_type seekpos(pos_type pos, std::ios_base::openmode which) override {
+    return seekoff(off_type(pos), std::ios_base::beg, which);
+  }
+
+ private:
+  std::size_t Position() const {
+    return gptr() == nullptr ? start_ : start_ + static_cast<std::size_t>(gptr() - eback());
+  }
+
+  std::string bytes_;
+  std::size_t chunk_;
+  std::size_t start_ = 0;  // where the get area begins
+};
+
+constexpr std::size_t kChunks[] = {0, 1, 2, 3, 5, 8, 64};
+
+TEST(DictionaryReaderTest, LinesAcrossStreamBufferRefills) {
+  for (const ReaderCase& c : ReaderCases()) {
+    for (const std::size_t chunk : kChunks) {
+      SCOPED_TRACE(std::string(c.name) + ", chunk " + std::to_string(chunk));
+      ChunkedBuffer buffer(c.bytes, chunk);
+      std::istream stream(&buffer);
+      std::unique_ptr<DictionaryReader> reader = CreateReader(stream);
+      EXPECT_EQ(typeid(*reader), c.type);
+      EXPECT_EQ(ReadAll(*reader), c.lines);
+    }
+  }
+}
+
+// Where the stream stands after each line, and its state at the end: what
+// reading byte by byte leaves.
+TEST(DictionaryReaderTest, ReadLineTakesNoByteBeyondItsLine) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::streamoff> positions;  // after each line but the last
+  };
+  const Case cases[] = {
+      {"multibyte", std::string("ab\ncd\r\nx\0ef", 11), {3, 6, 7, 9}},
+      {"multibyte zero ends a line", std::string("ab\0cd", 5), {3}},
+      {"utf16le", "\xFF\xFE" + Utf16(u"ab\ncd\u2028ef", false), {8, 14}},
+      {"utf16be", "\xFE\xFF" + Utf16(u"ab\rcd", true), {8}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t chunk : kChunks) {
+      SCOPED_TRACE(std::string(c.name) + ", chunk " + std::to_string(chunk));
+      ChunkedBuffer buffer(c.bytes, chunk);
+      std::istream stream(&buffer);
+      std::unique_ptr<DictionaryReader> reader = CreateReader(stream);
+      for (const std::streamoff position : c.positions) {
+        ASSERT_NE(reader->ReadLine(), nullptr);
+        EXPECT_TRUE(stream.good());
+        EXPECT_EQ(stream.tellg(), position);
+      }
+      EXPECT_NE(reader->ReadLine(), nullptr);  // the last line, ended by the input
+      EXPECT_TRUE(stream.eof());
+      EXPECT_TRUE(stream.fail());
+      EXPECT_FALSE(stream.bad());
+      EXPECT_EQ(reader->ReadLine(), nullptr);
+    }
+  }
+}
+
+// A reader of its own: ReadLine goes through its ReadUnit.
+class UpperCaseReader : public UnicodeReader {
+ public:
+  using UnicodeReader::UnicodeReader;
+  bool ReadUnit(platform::utf16_char& unit) override {
+    const bool end = UnicodeReader::ReadUnit(unit);
+    if (!end && unit >= u'a' && unit <= u'z') unit = static_cast<platform::utf16_char>(unit - 32);
+    return end;
+  }
+};
+
+TEST(DictionaryReaderTest, DerivedReaderReadsThroughItsReadUnit) {
+  std::istringstream stream(Utf16(u"ab\ncd", false));
+  UpperCaseReader reader(stream);
+  EXPECT_EQ(ReadAll(reader), (std::vector<std::u16string>{u"AB", u"CD"}));
 }
 
 TEST(DictionaryReaderTest, MarkLeavesStreamAfterItOtherwiseRewound) {

@@ -1,5 +1,6 @@
 #include "dictionary/entry_syntax.h"
 
+#include "dictionary/unit_scan.h"
 #include "dictionary/value_decoding.h"
 
 namespace varnel_private {
@@ -10,6 +11,16 @@ using platform::utf16_char;
 constexpr utf16_char kQuote = u'"';
 constexpr utf16_char kBackslash = u'\\';
 
+std::uint32_t FindEquals(const char* text, std::uint32_t length) {
+  std::uint32_t i = 0;
+  while (i < length && text[i] != '=') ++i;
+  return i;
+}
+
+std::uint32_t FindEquals(const utf16_char* text, std::uint32_t length) {
+  return FindUnit(text, length, u'=');
+}
+
 template <typename Char>
 bool Split(const Char* text, std::uint32_t length, KeyValueSplit& split) {
   std::uint32_t key_start = 0;
@@ -17,8 +28,7 @@ bool Split(const Char* text, std::uint32_t length, KeyValueSplit& split) {
     if (length < 3 || text[1] != Char('$') || text[2] != Char('$')) return false;
     key_start = 3;
   }
-  std::uint32_t equals = key_start;
-  while (equals < length && text[equals] != Char('=')) ++equals;
+  const std::uint32_t equals = key_start + FindEquals(text + key_start, length - key_start);
   split.key_start = key_start;
   split.key_length = equals - key_start;
   if (equals < length) {
@@ -35,6 +45,16 @@ std::uint32_t LengthOf(const utf16_char* text) {
   std::uint32_t n = 0;
   while (text[n] != 0) ++n;
   return n;
+}
+
+// FindUnescapedQuote over text[0, length): the position, or `length`.
+std::uint32_t FindUnescapedQuote(const utf16_char* text, std::uint32_t length) {
+  std::uint32_t i = 0;
+  for (;;) {
+    i += FindUnit(text + i, length - i, kQuote);
+    if (i == length || i == 0 || text[i - 1] != kBackslash) return i;
+    ++i;
+  }
 }
 
 }  // namespace
@@ -54,15 +74,14 @@ bool SplitKeyValue(const char* text, std::uint32_t length, KeyValueSplit& split)
   return Split(text, length, split);
 }
 
-void ParseLine(DictionaryTable& table, const utf16_char* line, LineScratch& scratch) {
+void ParseLine(DictionaryTable& table, const utf16_char* line, std::uint32_t length,
+               LineScratch& scratch) {
   const utf16_char* region = line;
-  std::uint32_t region_length = 0;
-  if (const utf16_char* q1 = FindUnescapedQuote(line)) {
-    region = q1 + 1;
-    const utf16_char* q2 = FindUnescapedQuote(region);
-    region_length = q2 != nullptr ? static_cast<std::uint32_t>(q2 - region) : LengthOf(region);
-  } else {
-    region_length = LengthOf(line);
+  std::uint32_t region_length = length;
+  const std::uint32_t q1 = FindUnescapedQuote(line, length);
+  if (q1 != length) {
+    region = line + q1 + 1;
+    region_length = FindUnescapedQuote(region, length - q1 - 1);
   }
 
   KeyValueSplit split{};
@@ -92,6 +111,10 @@ void ParseLine(DictionaryTable& table, const utf16_char* line, LineScratch& scra
   if (!table.AddEntry(key, split.key_length, scratch.value.Data(), scratch.value.Length())) {
     table.MarkNotLoaded();
   }
+}
+
+void ParseLine(DictionaryTable& table, const utf16_char* line, LineScratch& scratch) {
+  ParseLine(table, line, LengthOf(line), scratch);
 }
 
 void ParseLine(DictionaryTable& table, const utf16_char* line) {

@@ -40,6 +40,9 @@ struct LineScratch {
 // value too long for the store, clears the table's loaded flag and adds
 // nothing.
 void ParseLine(DictionaryTable& table, const platform::utf16_char* line, LineScratch& scratch);
+// The same with the line's length known: `length` units before its zero.
+void ParseLine(DictionaryTable& table, const platform::utf16_char* line, std::uint32_t length,
+               LineScratch& scratch);
 void ParseLine(DictionaryTable& table, const platform::utf16_char* line);
 
 }  // namespace varnel_private

@@ -56,6 +56,32 @@ TEST(EntrySyntaxTest, OneLineGivesOneEntry) {
   }
 }
 
+// Quotation marks, escaped ones and the "=" at every offset within a scan of
+// four units; both forms of ParseLine.
+TEST(EntrySyntaxTest, RegionAndSplitAtAnyOffset) {
+  for (std::size_t pad = 0; pad < 10; ++pad) {
+    for (const bool known_length : {false, true}) {
+      SCOPED_TRACE(std::to_string(pad) + (known_length ? ", length known" : ""));
+      const std::string key = "/" + std::string(pad, 'k');
+      std::u16string line = std::u16string(pad, u' ') + u"\"$$$";
+      for (const char c : key) line += static_cast<char16_t>(c);
+      line += u"=" + std::u16string(pad, u'v') + u"\\\"q\\\"\" \"tail=x\"";
+      DictionaryTable table(true);
+      LineScratch scratch;
+      if (known_length) {
+        ParseLine(table, line.c_str(), static_cast<std::uint32_t>(line.size()), scratch);
+      } else {
+        ParseLine(table, line.c_str(), scratch);
+      }
+      EXPECT_TRUE(table.IsLoaded());
+      EXPECT_EQ(table.EntryCount(), 1u);
+      const auto value = table.LookUp(key.data(), static_cast<std::uint32_t>(key.size()));
+      ASSERT_TRUE(value.has_value());
+      EXPECT_EQ(TextOf(*value), std::u16string(pad, u'v') + u"\"q\"");
+    }
+  }
+}
+
 TEST(EntrySyntaxTest, MalformedKeyMarkerClearsLoadedAndAddsNothing) {
   for (const char16_t* line : {u"\"$x=1\"", u"\"$$x=1\"", u"$ a remark", u"\"$\"", u"$$"}) {
     DictionaryTable table(true);

@@ -1,8 +1,10 @@
 #include "dictionary/value_decoding.h"
 
 #include <array>
+#include <cstring>
 
 #include "dictionary/character_entities.h"
+#include "dictionary/unit_scan.h"
 
 namespace varnel_private {
 namespace {
@@ -155,14 +157,28 @@ std::uint32_t DecodeEntities(utf16_char* text, std::uint32_t length) {
   return w;
 }
 
+// Position of the first unit that either pass could change, or `length`.
+std::uint32_t FirstSpecial(const utf16_char* text, std::uint32_t length) {
+  return FindAnyUnit(text, length, kBackslash, kCaret, u'#');
+}
+
 }  // namespace
 
 void DecodeValueInto(const utf16_char* text, std::uint32_t length, WideBuffer& out) {
   out.SetLength(0);
   if (length == 0 || text == nullptr) return;
   out.Reserve(length);
-  std::uint32_t n = DecodeEscapes(text, length, out.Data());
-  n = DecodeEntities(out.Data(), n);
+  utf16_char* data = out.Data();
+  // Both passes copy everything before the first escape or entity lead.
+  const std::uint32_t plain = FirstSpecial(text, length);
+  std::memcpy(data, text, plain * sizeof(utf16_char));
+  if (plain == length) {
+    out.SetLength(length);
+    return;
+  }
+  std::uint32_t n = plain + DecodeEscapes(text + plain, length - plain, data + plain);
+  // No entity starts in the copied prefix, and matching looks only forward.
+  n = plain + DecodeEntities(data + plain, n - plain);
   out.SetLength(n);
 }
 

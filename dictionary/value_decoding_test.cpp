@@ -95,6 +95,35 @@ TEST(ValueDecodingTest, EveryEntityRowDecodes) {
   EXPECT_EQ(names.size(), 132u);
 }
 
+// Plain text before, between and after escapes and entities, at every
+// offset within a scan of four units.
+TEST(ValueDecodingTest, PlainTextAroundEscapesAndEntities) {
+  const DecodeCase cases[] = {
+      {u"plain text without anything to decode", u"plain text without anything to decode"},
+      {u"\\n", u"\n"},
+      {u"^D", u"\u00B0"},
+      {u"#{lt}", u"<"},
+      {u"#", u"#"},
+      {u"^n#{gt}", u"\n>"},
+      {u"#{amp}\\t", u"&\t"},
+      {u"x\\", u"x\\"},
+  };
+  WideBuffer reused(4);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    for (std::size_t before = 0; before < 10; ++before) {
+      for (const std::size_t after : {0u, 1u, 7u}) {
+        const std::u16string head(before, u'a');
+        const std::u16string tail(after, u'z');
+        const std::u16string in = head + cases[i].in + tail;
+        const std::u16string out = head + cases[i].out + tail;
+        EXPECT_EQ(Decode(in), out) << "row " << i << ", " << before << " before, " << after;
+        DecodeValueInto(in.data(), static_cast<std::uint32_t>(in.size()), reused);
+        EXPECT_EQ(std::u16string(reused.Data(), reused.Length()), out) << "row " << i;
+      }
+    }
+  }
+}
+
 TEST(ValueDecodingTest, EmptyValue) {
   EXPECT_TRUE(DecodeValue(u"", 0).IsEmpty());
   EXPECT_EQ(Decode(u"#{}"), u"#{}");

@@ -32,7 +32,7 @@ void LoadBinary(DictionaryTable& table, std::istream& stream) {
 void LoadText(DictionaryTable& table, DictionaryReader& reader) {
   LineScratch scratch;
   while (const platform::utf16_char* line = reader.ReadLine()) {
-    if (line[0] != 0) ParseLine(table, line, scratch);
+    if (line[0] != 0) ParseLine(table, line, reader.LineLength(), scratch);
   }
 }
 

@@ -1,0 +1,57 @@
+// Finding units in UTF-16 text four at a time: the scans that every text
+// line goes through several times while a dictionary loads.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/text.h"
+
+namespace varnel_private {
+namespace unit_scan {
+
+constexpr std::uint64_t kLaneOnes = 0x0001000100010001u;
+constexpr std::uint64_t kLaneHighs = 0x8000800080008000u;
+
+// Set exactly when some 16-bit lane of `word` equals `unit`.
+inline std::uint64_t HasLane(std::uint64_t word, platform::utf16_char unit) {
+  const std::uint64_t v = word ^ (kLaneOnes * static_cast<std::uint64_t>(unit));
+  return (v - kLaneOnes) & ~v & kLaneHighs;
+}
+
+inline std::uint64_t Load4(const platform::utf16_char* text) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, text, sizeof word);
+  return word;
+}
+
+}  // namespace unit_scan
+
+// Position of the first unit of text[0, length) that is `a`, or `length`.
+inline std::uint32_t FindUnit(const platform::utf16_char* text, std::uint32_t length,
+                              platform::utf16_char a) {
+  std::uint32_t i = 0;
+  while (length - i >= 4 && unit_scan::HasLane(unit_scan::Load4(text + i), a) == 0) i += 4;
+  while (i < length && text[i] != a) ++i;
+  return i;
+}
+
+// Position of the first unit of text[0, length) that is `a`, `b` or `c`, or
+// `length`.
+inline std::uint32_t FindAnyUnit(const platform::utf16_char* text, std::uint32_t length,
+                                 platform::utf16_char a, platform::utf16_char b,
+                                 platform::utf16_char c) {
+  std::uint32_t i = 0;
+  while (length - i >= 4) {
+    const std::uint64_t word = unit_scan::Load4(text + i);
+    if ((unit_scan::HasLane(word, a) | unit_scan::HasLane(word, b) | unit_scan::HasLane(word, c)) !=
+        0) {
+      break;
+    }
+    i += 4;
+  }
+  while (i < length && text[i] != a && text[i] != b && text[i] != c) ++i;
+  return i;
+}
+
+}  // namespace varnel_private
