@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -244,6 +245,91 @@ TEST(BinaryLoaderTest, HostileFilesAreRefusedWhole) {
     EXPECT_EQ(table.EntryCount(), 1u);
     EXPECT_EQ(Get(table, "hello"), std::nullopt);
     EXPECT_EQ(Get(table, "own"), u"mine");
+  }
+}
+
+// Enough entries that every array is read in several chunks (u32 arrays cross
+// a boundary every 16384 values, u16 arrays every 32768), in both byte orders
+// and with or without a size known up front; and enough for the index to take
+// them in one sorted batch. "dup" is listed twice: the first listed wins.
+TEST(BinaryLoaderTest, LargeBlocksLoadWhole) {
+  constexpr std::uint32_t kCount = 40000;
+  std::vector<fixture::V2Entry> entries;
+  for (std::uint32_t i = 0; i < kCount; ++i) {
+    const std::string n = std::to_string(i);
+    entries.push_back({"key" + n, u"\u00e9" + std::u16string(n.begin(), n.end()),
+                       std::u16string(n.begin(), n.end()) + u"\u20ac"});
+  }
+  entries[5].key = "dup";
+  entries[30000].key = "dup";
+  auto listed_first = [](fixture::V2Fields& f, std::uint32_t first, std::uint32_t second) {
+    auto& e = f.record_entries;
+    const auto a = std::find(e.begin(), e.end(), first);
+    const auto b = std::find(e.begin(), e.end(), second);
+    if (a > b) std::iter_swap(a, b);
+  };
+  const std::uint32_t probes[] = {0, 16383, 16384, 32767, 32768, kCount - 1};
+  for (const bool big : {false, true}) {
+    for (const bool seekable : {true, false}) {
+      for (const std::uint32_t first : {5u, 30000u}) {
+        SCOPED_TRACE(std::string(big ? "big" : "little") + (seekable ? " seekable" : " no seek") +
+                     " first " + std::to_string(first));
+        auto f = fixture::Version2Fields(entries);
+        f.big = big;
+        listed_first(f, first, first == 5 ? 30000 : 5);
+        const std::string file = fixture::Serialise(f);
+        DictionaryTable table(true);
+        if (seekable) {
+          Load(table, file);
+        } else {
+          NoSeekBuf buf(file);
+          std::istream in(&buf);
+          LoadBinaryDictionary(in, table);
+        }
+        ASSERT_TRUE(table.IsLoaded());
+        EXPECT_EQ(table.EntryCount(), kCount);
+        EXPECT_EQ(Get(table, "dup"), entries[first].value);
+        for (const std::uint32_t i : probes) {
+          const std::string key = "key" + std::to_string(i);
+          EXPECT_EQ(Get(table, key), entries[i].value) << key;
+          ByteView extra;
+          const EntryNumber number =
+              table.Blocks().Find(reinterpret_cast<const unsigned char*>(key.data()),
+                                  static_cast<std::uint32_t>(key.size()));
+          ASSERT_TRUE(table.Blocks().EntryTexts(number, nullptr, nullptr, &extra)) << key;
+          EXPECT_EQ(std::string(reinterpret_cast<const char*>(extra.data), extra.size),
+                    Utf16Le(*entries[i].extra))
+              << key;
+        }
+      }
+    }
+  }
+}
+
+// Counts far beyond the file, on a stream that cannot tell its size: the
+// arrays grow only with what is actually read, so the load fails at the end
+// of the stream instead of allocating for the count.
+TEST(BinaryLoaderTest, HostileCountsWithoutAKnownSize) {
+  using Tamper = std::function<void(fixture::V2Fields&)>;
+  const std::vector<std::pair<const char*, Tamper>> cases = {
+      {"count", [](auto& f) { f.count = 0x3FFFFFF0u; }},
+      {"records", [](auto& f) { f.record_count = 0x3FFFFFF0u; }},
+      {"record size", [](auto& f) { f.record_sizes[0] = 0xFFFFFFF0u; }},
+      {"extra count", [](auto& f) { f.extra_count = 0x3FFFFFF0u; }},
+  };
+  for (const bool big : {false, true}) {
+    for (const auto& [name, tamper] : cases) {
+      SCOPED_TRACE(std::string(name) + (big ? " big" : " little"));
+      auto f = fixture::Version2Fields(kV2);
+      f.big = big;
+      tamper(f);
+      NoSeekBuf buf(fixture::Serialise(f));
+      std::istream in(&buf);
+      DictionaryTable table(true);
+      LoadBinaryDictionary(in, table);
+      EXPECT_FALSE(table.IsLoaded());
+      EXPECT_EQ(table.EntryCount(), 0u);
+    }
   }
 }
 

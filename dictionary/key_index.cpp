@@ -15,6 +15,17 @@ std::uint64_t Load8(const unsigned char* p) noexcept {
   return v;
 }
 
+std::uint32_t Load4(const unsigned char* p) noexcept {
+  std::uint32_t v = 0;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t word) noexcept {
+  h = (h ^ word) * kMultiplier;
+  return h ^ (h >> 29);
+}
+
 // Spreads every input bit over the low bits, which pick the home slot.
 std::uint64_t Finish(std::uint64_t h) noexcept {
   h ^= h >> 33;
@@ -34,16 +45,18 @@ constexpr unsigned kRegionBits = 12;
 }  // namespace
 
 std::uint32_t KeyIndex::FullHash(const unsigned char* key, std::uint32_t length) noexcept {
-  std::uint64_t h = kMultiplier ^ length;
-  std::uint32_t i = 0;
-  for (; length - i >= 8; i += 8) {
-    h = (h ^ Load8(key + i)) * kMultiplier;
-    h ^= h >> 29;
-  }
-  if (i < length) {
-    std::uint64_t tail = 0;
-    std::memcpy(&tail, key + i, length - i);
-    h = (h ^ tail) * kMultiplier;
+  std::uint64_t h = kMultiplier ^ (std::uint64_t{length} * 0xC2B2AE3D27D4EB4Fu);
+  if (length >= 8) {
+    // Whole words, then the last eight bytes (overlapping the words before
+    // them): no load of a variable length.
+    const unsigned char* last = key + (length - 8);
+    for (const unsigned char* p = key; p < last; p += 8) h = Mix(h, Load8(p));
+    h = Mix(h, Load8(last));
+  } else if (length >= 4) {
+    h = Mix(h, (std::uint64_t{Load4(key)} << 32) | Load4(key + (length - 4)));
+  } else if (length > 0) {
+    h = Mix(
+        h, (std::uint64_t{key[0]} << 16) | (std::uint64_t{key[length / 2]} << 8) | key[length - 1]);
   }
   return static_cast<std::uint32_t>(Finish(h));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,51 @@ TEST(CodePageTest, Utf16ToMultibyte) {
     for (std::size_t i = c.written.size(); i < buffer.size(); ++i) {
       if (i >= c.capacity || c.status == ConversionStatus::kOk) {
         EXPECT_EQ(buffer[i], '\x77') << i;
+      }
+    }
+  }
+}
+
+// One non-ASCII character at every position of an ASCII text, so that it falls
+// at each place within and between runs of ASCII; every capacity from one
+// byte to the whole text. A buffer that is too small holds the whole
+// characters that fitted.
+TEST(CodePageTest, Utf16ToUtf8AroundAsciiRuns) {
+  struct Char {
+    std::u16string unit;
+    std::string utf8;
+  };
+  const std::vector<Char> chars = {{u"\u00E9", "\xC3\xA9"},
+                                   {u"\u20AC", "\xE2\x82\xAC"},
+                                   {u"\U0001F600", "\xF0\x9F\x98\x80"},
+                                   {std::u16string(1, u'\xD800'), "\xEF\xBF\xBD"},
+                                   {std::u16string(1, u'\xDC00'), "\xEF\xBF\xBD"},
+                                   {u"\u007F", "\x7F"}};
+  const std::u16string ascii = u"abcdefghijk";
+  const std::string ascii8 = "abcdefghijk";
+  for (const Char& c : chars) {
+    for (std::size_t at = 0; at <= ascii.size(); ++at) {
+      const std::u16string input = ascii.substr(0, at) + c.unit + ascii.substr(at);
+      const std::string expected = ascii8.substr(0, at) + c.utf8 + ascii8.substr(at);
+      SCOPED_TRACE(expected + " at " + std::to_string(at));
+      const ConversionResult measured =
+          utf16_to_multibyte(CodePage::kUtf8, input.data(), input.size(), nullptr, 0);
+      EXPECT_EQ(measured.status, ConversionStatus::kOk);
+      EXPECT_EQ(measured.length, expected.size());
+      for (std::size_t capacity = 1; capacity <= expected.size(); ++capacity) {
+        std::string buffer(expected.size() + 4, '\x77');
+        const ConversionResult r =
+            utf16_to_multibyte(CodePage::kUtf8, input.data(), input.size(), &buffer[0], capacity);
+        const bool fits = capacity == expected.size();
+        // Bytes before the character, the character, or everything.
+        const std::size_t whole = fits                            ? expected.size()
+                                  : capacity < at + c.utf8.size() ? std::min(capacity, at)
+                                                                  : capacity;
+        EXPECT_EQ(r.status, fits ? ConversionStatus::kOk : ConversionStatus::kBufferTooSmall)
+            << capacity;
+        EXPECT_EQ(r.length, fits ? expected.size() : 0u) << capacity;
+        EXPECT_EQ(buffer.substr(0, whole), expected.substr(0, whole)) << capacity;
+        for (std::size_t i = capacity; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], '\x77') << i;
       }
     }
   }

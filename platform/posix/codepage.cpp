@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -195,20 +196,30 @@ ConversionResult utf8_to_utf16(const char* text, std::size_t count, utf16_char* 
   return {written, ConversionStatus::kOk};
 }
 
+// True when the four units at `units` are all below U+0080.
+bool four_ascii(const utf16_char* units) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, units, sizeof word);
+  return (word & 0xFF80FF80FF80FF80u) == 0;  // each unit's bits 7-15, in either byte order
+}
+
 // Bytes of the UTF-8 form of one UTF-16 text, as utf16_to_utf8 writes it.
 std::size_t utf8_length(const utf16_char* units, std::size_t count) {
-  std::size_t length = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const utf16_char u = units[i];
-    if (u < 0x80) {
+  std::size_t length = count;  // one byte per unit, and the extra bytes below
+  for (std::size_t i = 0; i < count;) {
+    if (count - i >= 4 && four_ascii(units + i)) {
+      i += 4;
+      continue;
+    }
+    const utf16_char u = units[i++];
+    if (u < 0x80) continue;
+    if (u < 0x800) {
       length += 1;
-    } else if (u < 0x800) {
-      length += 2;
-    } else if (is_lead_surrogate(u) && i + 1 < count && is_trail_surrogate(units[i + 1])) {
-      length += 4;
+    } else if (is_lead_surrogate(u) && i < count && is_trail_surrogate(units[i])) {
+      length += 2;  // four bytes for the pair
       ++i;
     } else {
-      length += 3;  // the rest of the BMP, and U+FFFD for an unpaired surrogate
+      length += 2;  // the rest of the BMP, and U+FFFD for an unpaired surrogate
     }
   }
   return length;
@@ -220,15 +231,15 @@ ConversionResult utf16_to_utf8(const utf16_char* units, std::size_t count, char*
   if (capacity == 0) return {utf8_length(units, count), ConversionStatus::kOk};
   std::size_t written = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    // Runs of ASCII, the bulk of most texts, are copied unit by unit.
-    const std::size_t run = std::min(count - i, capacity - written);
-    std::size_t k = 0;
-    while (k < run && units[i + k] < 0x80) {
-      out[written + k] = static_cast<char>(units[i + k]);
-      ++k;
+    // ASCII, the bulk of most texts, four units at a time.
+    while (count - i >= 4 && capacity - written >= 4 && four_ascii(units + i)) {
+      out[written] = static_cast<char>(units[i]);
+      out[written + 1] = static_cast<char>(units[i + 1]);
+      out[written + 2] = static_cast<char>(units[i + 2]);
+      out[written + 3] = static_cast<char>(units[i + 3]);
+      i += 4;
+      written += 4;
     }
-    i += k;
-    written += k;
     if (i == count) break;
 
     std::uint32_t cp = units[i];
@@ -238,25 +249,24 @@ ConversionResult utf16_to_utf8(const utf16_char* units, std::size_t count, char*
     } else if (cp >= 0xD800 && cp <= 0xDFFF) {
       cp = kReplacement;
     }
-    unsigned char seq[4];
-    std::size_t len = 0;
-    if (cp < 0x80) {
-      seq[len++] = static_cast<unsigned char>(cp);
-    } else if (cp < 0x800) {
-      seq[len++] = static_cast<unsigned char>(0xC0 | (cp >> 6));
-      seq[len++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      seq[len++] = static_cast<unsigned char>(0xE0 | (cp >> 12));
-      seq[len++] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-      seq[len++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-    } else {
-      seq[len++] = static_cast<unsigned char>(0xF0 | (cp >> 18));
-      seq[len++] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
-      seq[len++] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-      seq[len++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-    }
+    const std::size_t len = cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
     if (capacity - written < len) return {0, ConversionStatus::kBufferTooSmall};
-    for (std::size_t m = 0; m < len; ++m) out[written + m] = static_cast<char>(seq[m]);
+    char* o = out + written;
+    if (len == 1) {
+      o[0] = static_cast<char>(cp);
+    } else if (len == 2) {
+      o[0] = static_cast<char>(0xC0 | (cp >> 6));
+      o[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (len == 3) {
+      o[0] = static_cast<char>(0xE0 | (cp >> 12));
+      o[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      o[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      o[0] = static_cast<char>(0xF0 | (cp >> 18));
+      o[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      o[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      o[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    }
     written += len;
   }
   return {written, ConversionStatus::kOk};
