@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "dictionary/text_fixture_test_util.h"
 #include "platform/paths.h"
 #include "platform/scratch_folder_test_util.h"
 #include "platform/text.h"
@@ -26,12 +27,7 @@ std::string module_folder() {
 }
 
 std::string utf16_dictionary(const std::u16string& text) {
-  std::string bytes("\xFF\xFE");
-  for (char16_t unit : text) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
-  return bytes;
+  return varnel_private::testing::Utf16LeWithMark(text);
 }
 
 const std::u16string kAllKeys =

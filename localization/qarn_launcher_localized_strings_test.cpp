@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "dictionary/text_fixture_test_util.h"
 #include "platform/scratch_folder_test_util.h"
 
 namespace qarn {
@@ -15,14 +16,8 @@ namespace {
 using platform::testing::ScratchFolder;
 using Strings = QARNLauncherLocalizedStrings;
 
-// A text dictionary as localizers keep it: UTF-16 little-endian with its mark.
 std::string utf16_dictionary(const std::u16string& text) {
-  std::string bytes("\xFF\xFE");
-  for (char16_t unit : text) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
-  return bytes;
+  return varnel_private::testing::Utf16LeWithMark(text);
 }
 
 class LocalizedStringsTest : public ::testing::Test {
