@@ -24,11 +24,13 @@ bool MachineIsBigEndian() noexcept {
   return first == 0;
 }
 
-void SwapEach(std::vector<std::uint16_t>& values) noexcept {
+template <typename Allocator>
+void SwapEach(std::vector<std::uint16_t, Allocator>& values) noexcept {
   for (std::uint16_t& v : values) v = static_cast<std::uint16_t>((v >> 8) | (v << 8));
 }
 
-void SwapEach(std::vector<std::uint32_t>& values) noexcept {
+template <typename Allocator>
+void SwapEach(std::vector<std::uint32_t, Allocator>& values) noexcept {
   for (std::uint32_t& v : values) {
     v = (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
   }
@@ -89,7 +91,8 @@ class Reader {
   }
 
   // Reads count bytes into out (replacing its content).
-  bool ByteArray(std::vector<unsigned char>* out, std::uint64_t count) {
+  template <typename Allocator>
+  bool ByteArray(std::vector<unsigned char, Allocator>* out, std::uint64_t count) {
     out->clear();
     if (!Holds(count, 1)) return Fail();
     if (known_) {
@@ -108,8 +111,8 @@ class Reader {
 
   // Reads count u16 or u32 values in bulk and brings them into machine order.
   // Without a known size the array grows one chunk at a time, as it is read.
-  template <typename T>
-  bool Array(std::vector<T>* out, std::uint64_t count, bool big) {
+  template <typename T, typename Allocator>
+  bool Array(std::vector<T, Allocator>* out, std::uint64_t count, bool big) {
     static_assert(sizeof(T) == 2 || sizeof(T) == 4, "u16 or u32 arrays");
     out->clear();
     if (!Holds(count, sizeof(T))) return Fail();
@@ -150,16 +153,15 @@ class Reader {
 };
 
 // Every offset plus its length inside a pool of `pool` bytes.
-template <typename Length>
-bool WithinPool(const std::vector<std::uint32_t>& offsets, const std::vector<Length>& lengths,
-                std::size_t pool) {
+template <typename Offsets, typename Lengths>
+bool WithinPool(const Offsets& offsets, const Lengths& lengths, std::size_t pool) {
   for (std::size_t i = 0; i < offsets.size(); ++i) {
     if (std::uint64_t{offsets[i]} + lengths[i] > pool) return false;
   }
   return true;
 }
 
-void SwapUnits(std::vector<unsigned char>& pool) {
+void SwapUnits(BlockArray<unsigned char>& pool) {
   for (std::size_t i = 0; i + 1 < pool.size(); i += 2) std::swap(pool[i], pool[i + 1]);
 }
 

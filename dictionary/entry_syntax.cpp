@@ -1,5 +1,7 @@
 #include "dictionary/entry_syntax.h"
 
+#include <cstring>
+
 #include "dictionary/unit_scan.h"
 #include "dictionary/value_decoding.h"
 
@@ -12,9 +14,9 @@ constexpr utf16_char kQuote = u'"';
 constexpr utf16_char kBackslash = u'\\';
 
 std::uint32_t FindEquals(const char* text, std::uint32_t length) {
-  std::uint32_t i = 0;
-  while (i < length && text[i] != '=') ++i;
-  return i;
+  const void* equals = length == 0 ? nullptr : std::memchr(text, '=', length);
+  return equals == nullptr ? length
+                           : static_cast<std::uint32_t>(static_cast<const char*>(equals) - text);
 }
 
 std::uint32_t FindEquals(const utf16_char* text, std::uint32_t length) {

@@ -13,7 +13,7 @@ bool Fits16(std::uint32_t length) { return length <= FastArray::kMaxTextBytes; }
 std::uint32_t Size32(std::size_t size) { return static_cast<std::uint32_t>(size); }
 
 // Appends bytes to a pool and returns their offset.
-std::uint32_t AppendToPool(std::vector<unsigned char>& pool, const unsigned char* bytes,
+std::uint32_t AppendToPool(BlockArray<unsigned char>& pool, const unsigned char* bytes,
                            std::uint32_t length) {
   const std::uint32_t offset = Size32(pool.size());
   if (length != 0) pool.insert(pool.end(), bytes, bytes + length);
@@ -22,8 +22,8 @@ std::uint32_t AppendToPool(std::vector<unsigned char>& pool, const unsigned char
 
 // Room for `more` elements, growing geometrically: an exact reserve per add
 // would reallocate the pool on every entry.
-template <typename T>
-void ReserveMore(std::vector<T>& v, std::size_t more) {
+template <typename Vector>
+void ReserveMore(Vector& v, std::size_t more) {
   const std::size_t needed = v.size() + more;
   if (needed > v.capacity()) v.reserve(std::max(needed, v.capacity() * 2));
 }

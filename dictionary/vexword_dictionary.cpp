@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "dictionary/dictionary_reader.h"
 #include "dictionary/dictionary_table.h"
@@ -82,7 +83,7 @@ VexwordValue VexwordDictionary::Lookup(const char* key, CodePageSelector selecto
   if (!SplitKeyValue(key, static_cast<std::uint32_t>(length), split)) return VexwordValue();
 
   if (auto value = table_->LookUp(key + split.key_start, split.key_length)) {
-    return VexwordValue(*value);
+    return VexwordValue(std::move(*value));
   }
   if (split.value_length == 0) return VexwordValue();
 

@@ -22,6 +22,8 @@ VexwordValue::VexwordValue() = default;
 
 VexwordValue::VexwordValue(const ValueRef& value) : value_(value) {}
 
+VexwordValue::VexwordValue(ValueRef&& value) noexcept : value_(std::move(value)) {}
+
 VexwordValue::VexwordValue(VexwordValue&& other) noexcept
     : value_(std::move(other.value_)), held_(std::exchange(other.held_, false)) {}
 

@@ -14,6 +14,7 @@ class VexwordValue {
  public:
   VexwordValue();
   explicit VexwordValue(const ValueRef& value);
+  explicit VexwordValue(ValueRef&& value) noexcept;
   VexwordValue(const VexwordValue&) = delete;
   VexwordValue& operator=(const VexwordValue&) = delete;
   VexwordValue(VexwordValue&& other) noexcept;

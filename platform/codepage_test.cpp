@@ -176,6 +176,87 @@ TEST(CodePageTest, Utf16ToUtf8AroundAsciiRuns) {
   }
 }
 
+// Long texts mixing ASCII runs, two- and three-byte characters, pairs and
+// unpaired surrogates, so that every step of eight units meets each kind and
+// the kinds fall across step boundaries; measured, converted into a roomy
+// buffer, and into every smaller one.
+TEST(CodePageTest, Utf16ToUtf8LongMixedTexts) {
+  const std::vector<std::u16string> pieces = {u"a",
+                                              u"Open file",
+                                              u"\u00E9",
+                                              u"\u07FF",
+                                              u"\u0800",
+                                              u"\u2026",
+                                              u"\U0001F600",
+                                              std::u16string(1, u'\xD800'),
+                                              std::u16string(1, u'\xDC00')};
+  std::uint32_t seed = 12345;
+  for (int text = 0; text < 300; ++text) {
+    std::u16string input;
+    const int count = 1 + text % 40;
+    for (int p = 0; p < count; ++p) {
+      seed = seed * 1103515245u + 12345u;
+      input += pieces[(seed >> 16) % pieces.size()];
+    }
+    // A plain encoder: a lead pairs with a trail that follows it, from
+    // whichever piece.
+    std::string reference;
+    {
+      std::u16string copy = input;
+      std::string buffer(copy.size() * 3 + 8, '\0');
+      std::size_t n = 0;
+      for (std::size_t i = 0; i < copy.size(); ++i) {
+        std::uint32_t cp = copy[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < copy.size() && copy[i + 1] >= 0xDC00 &&
+            copy[i + 1] <= 0xDFFF) {
+          cp = 0x10000 + ((cp - 0xD800) << 10) + (copy[i + 1] - 0xDC00u);
+          ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+          cp = 0xFFFD;
+        }
+        if (cp < 0x80) {
+          buffer[n++] = static_cast<char>(cp);
+        } else if (cp < 0x800) {
+          buffer[n++] = static_cast<char>(0xC0 | (cp >> 6));
+          buffer[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+          buffer[n++] = static_cast<char>(0xE0 | (cp >> 12));
+          buffer[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+          buffer[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+          buffer[n++] = static_cast<char>(0xF0 | (cp >> 18));
+          buffer[n++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+          buffer[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+          buffer[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+      }
+      reference = buffer.substr(0, n);
+    }
+    SCOPED_TRACE(text);
+    const ConversionResult measured =
+        utf16_to_multibyte(CodePage::kUtf8, input.data(), input.size(), nullptr, 0);
+    EXPECT_EQ(measured.length, reference.size());
+    for (std::size_t capacity = 1; capacity <= reference.size() + 8; ++capacity) {
+      std::string buffer(reference.size() + 16, '\x77');
+      const ConversionResult r =
+          utf16_to_multibyte(CodePage::kUtf8, input.data(), input.size(), &buffer[0], capacity);
+      if (capacity >= reference.size()) {
+        ASSERT_EQ(r.status, ConversionStatus::kOk) << capacity;
+        EXPECT_EQ(r.length, reference.size()) << capacity;
+        EXPECT_EQ(buffer.substr(0, reference.size()), reference) << capacity;
+        for (std::size_t i = reference.size(); i < buffer.size(); ++i) {
+          ASSERT_EQ(buffer[i], '\x77') << capacity << " " << i;
+        }
+      } else {
+        ASSERT_EQ(r.status, ConversionStatus::kBufferTooSmall) << capacity;
+        for (std::size_t i = capacity; i < buffer.size(); ++i) {
+          ASSERT_EQ(buffer[i], '\x77') << capacity << " " << i;
+        }
+      }
+    }
+  }
+}
+
 // Every byte of the ANSI code page, the undefined ones included, survives the
 // trip to UTF-16 and back.
 TEST(CodePageTest, AnsiBytesRoundTrip) {

@@ -8,6 +8,11 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
+#define PLATFORM_UTF8_SSE2 1
+#endif
+
 namespace platform {
 namespace {
 
@@ -206,68 +211,158 @@ bool four_ascii(const utf16_char* units) {
 // Bytes of the UTF-8 form of one UTF-16 text, as utf16_to_utf8 writes it.
 std::size_t utf8_length(const utf16_char* units, std::size_t count) {
   std::size_t length = count;  // one byte per unit, and the extra bytes below
-  for (std::size_t i = 0; i < count;) {
+  std::size_t i = 0;
+#ifdef PLATFORM_UTF8_SSE2
+  // Eight units a step until the first surrogate, which the loop below
+  // pairs. Each lane adds 0 - (below U+0080) - (below U+0800), each test
+  // giving -1 when true, to its count of the extra bytes less two.
+  const __m128i zero = _mm_setzero_si128();
+  __m128i lanes = zero;
+  std::size_t steps = 0;
+  for (; count - i >= 8; i += 8) {
+    __m128i v;
+    std::memcpy(&v, units + i, sizeof v);
+    const __m128i top5 = _mm_and_si128(v, _mm_set1_epi16(-0x800));  // bits 11-15
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(top5, _mm_set1_epi16(-0x2800))) != 0) break;
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(-0x80)), zero);
+    lanes = _mm_add_epi16(lanes, _mm_add_epi16(ascii, _mm_cmpeq_epi16(top5, zero)));
+    ++steps;
+  }
+  // At most 8,192 steps reach a lane's -16,384 for a text; the engine's are
+  // far shorter, and longer ones are summed in 32 bits without overflow
+  // because the sum below widens before adding.
+  if (steps != 0) {
+    const __m128i sums = _mm_madd_epi16(lanes, _mm_set1_epi16(1));
+    std::int32_t parts[4];
+    std::memcpy(parts, &sums, sizeof parts);
+    const std::int64_t below =
+        std::int64_t{parts[0]} + std::int64_t{parts[1]} + std::int64_t{parts[2]} + parts[3];
+    length += 16 * steps - static_cast<std::size_t>(-below);
+  }
+#endif
+  while (i < count) {
     if (count - i >= 4 && four_ascii(units + i)) {
       i += 4;
       continue;
     }
     const utf16_char u = units[i++];
-    if (u < 0x80) continue;
-    if (u < 0x800) {
-      length += 1;
-    } else if (is_lead_surrogate(u) && i < count && is_trail_surrogate(units[i])) {
-      length += 2;  // four bytes for the pair
-      ++i;
-    } else {
-      length += 2;  // the rest of the BMP, and U+FFFD for an unpaired surrogate
-    }
+    length += static_cast<std::size_t>(u >= 0x80) + static_cast<std::size_t>(u >= 0x800);
+    // A lead counts three and its trail one: the pair's four. An unpaired
+    // surrogate is U+FFFD, three.
+    if (is_lead_surrogate(u) && i < count && is_trail_surrogate(units[i])) ++i;
   }
   return length;
 }
 
-// Writes whole characters only; an unpaired surrogate becomes U+FFFD.
-ConversionResult utf16_to_utf8(const utf16_char* units, std::size_t count, char* out,
-                               std::size_t capacity) {
-  if (capacity == 0) return {utf8_length(units, count), ConversionStatus::kOk};
+// Writes the character (or surrogate pair) at units[i] at out[written], which
+// the caller knows has room; returns the units consumed.
+inline std::size_t put_utf8(const utf16_char* units, std::size_t count, std::size_t i, char* out,
+                            std::size_t& written) {
+  std::uint32_t cp = units[i];
+  char* o = out + written;
+  if (cp < 0x80) {
+    o[0] = static_cast<char>(cp);
+    written += 1;
+    return 1;
+  }
+  if (cp < 0x800) {
+    o[0] = static_cast<char>(0xC0 | (cp >> 6));
+    o[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    written += 2;
+    return 1;
+  }
+  std::size_t consumed = 1;
+  if (is_lead_surrogate(units[i]) && i + 1 < count && is_trail_surrogate(units[i + 1])) {
+    cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<std::uint32_t>(units[i + 1]) - 0xDC00);
+    o[0] = static_cast<char>(0xF0 | (cp >> 18));
+    o[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    o[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    o[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    written += 4;
+    return 2;
+  }
+  if (cp >= 0xD800 && cp <= 0xDFFF) cp = kReplacement;
+  o[0] = static_cast<char>(0xE0 | (cp >> 12));
+  o[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  o[2] = static_cast<char>(0x80 | (cp & 0x3F));
+  written += 3;
+  return consumed;
+}
+
+// The whole text into a buffer known to hold it.
+std::size_t utf16_to_utf8_unchecked(const utf16_char* units, std::size_t count, char* out) {
   std::size_t written = 0;
-  for (std::size_t i = 0; i < count; ++i) {
+  std::size_t i = 0;
+#ifdef PLATFORM_UTF8_SSE2
+  // Eight units a step while more follow. An all-ASCII step is packed into
+  // bytes; a step below U+0800 writes two bytes a unit, the second of an
+  // ASCII unit a spare one that the next unit overwrites. A spare byte is
+  // inside the buffer: the units after it need at least that many bytes.
+  const __m128i zero = _mm_setzero_si128();
+  while (count - i > 8) {
+    __m128i v;
+    std::memcpy(&v, units + i, sizeof v);
+    const auto ascii = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(-0x80)), zero)));
+    if (ascii == 0xFFFFu) {
+      const __m128i packed = _mm_packus_epi16(v, v);
+      std::memcpy(out + written, &packed, 8);
+      i += 8;
+      written += 8;
+      continue;
+    }
+    const auto below_800 = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(-0x800)), zero)));
+    if (below_800 == 0xFFFFu) {
+      for (std::size_t k = 0; k < 8; ++k) {
+        const std::uint32_t u = units[i + k];
+        const bool two = u >= 0x80;
+        out[written] = static_cast<char>(two ? (0xC0 | (u >> 6)) : u);
+        out[written + 1] = static_cast<char>(0x80 | (u & 0x3F));
+        written += 1 + static_cast<std::size_t>(two);
+      }
+      i += 8;
+      continue;
+    }
+    const std::size_t end = i + 8;
+    while (i < end) i += put_utf8(units, count, i, out, written);
+  }
+#endif
+  while (i < count) {
     // ASCII, the bulk of most texts, four units at a time.
-    while (count - i >= 4 && capacity - written >= 4 && four_ascii(units + i)) {
+    if (count - i >= 4 && four_ascii(units + i)) {
       out[written] = static_cast<char>(units[i]);
       out[written + 1] = static_cast<char>(units[i + 1]);
       out[written + 2] = static_cast<char>(units[i + 2]);
       out[written + 3] = static_cast<char>(units[i + 3]);
       i += 4;
       written += 4;
+      continue;
     }
-    if (i == count) break;
+    i += put_utf8(units, count, i, out, written);
+  }
+  return written;
+}
 
-    std::uint32_t cp = units[i];
-    if (is_lead_surrogate(units[i]) && i + 1 < count && is_trail_surrogate(units[i + 1])) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<std::uint32_t>(units[i + 1]) - 0xDC00);
-      ++i;
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = kReplacement;
-    }
-    const std::size_t len = cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+// Writes whole characters only; an unpaired surrogate becomes U+FFFD.
+ConversionResult utf16_to_utf8(const utf16_char* units, std::size_t count, char* out,
+                               std::size_t capacity) {
+  if (capacity == 0) return {utf8_length(units, count), ConversionStatus::kOk};
+  // No unit takes more than three bytes (a pair takes four for two).
+  if (capacity / 3 >= count || utf8_length(units, count) <= capacity) {
+    return {utf16_to_utf8_unchecked(units, count, out), ConversionStatus::kOk};
+  }
+  // Too small: the whole characters that fit.
+  std::size_t written = 0;
+  for (std::size_t i = 0; i < count;) {
+    const utf16_char u = units[i];
+    const std::size_t len =
+        u < 0x80                                                                    ? 1
+        : u < 0x800                                                                 ? 2
+        : is_lead_surrogate(u) && i + 1 < count && is_trail_surrogate(units[i + 1]) ? 4
+                                                                                    : 3;
     if (capacity - written < len) return {0, ConversionStatus::kBufferTooSmall};
-    char* o = out + written;
-    if (len == 1) {
-      o[0] = static_cast<char>(cp);
-    } else if (len == 2) {
-      o[0] = static_cast<char>(0xC0 | (cp >> 6));
-      o[1] = static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (len == 3) {
-      o[0] = static_cast<char>(0xE0 | (cp >> 12));
-      o[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      o[2] = static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      o[0] = static_cast<char>(0xF0 | (cp >> 18));
-      o[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      o[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      o[3] = static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    written += len;
+    i += put_utf8(units, count, i, out, written);
   }
   return {written, ConversionStatus::kOk};
 }
