@@ -185,6 +185,15 @@ ConversionResult utf8_to_utf16(const char* text, std::size_t count, utf16_char* 
   std::size_t written = 0;
   std::size_t consumed = 0;
   for (std::size_t i = 0; i < count; i += consumed) {
+    if (bytes[i] < 0x80) {  // ASCII, most of every path and command line
+      if (capacity != 0) {
+        if (written == capacity) return {0, ConversionStatus::kBufferTooSmall};
+        out[written] = bytes[i];
+      }
+      ++written;
+      consumed = 1;
+      continue;
+    }
     const std::uint32_t cp = decode_utf8(bytes, count, i, consumed);
     const std::size_t units = utf16_units(cp);
     if (capacity != 0) {
