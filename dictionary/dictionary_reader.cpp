@@ -117,6 +117,70 @@ utf16_char UnitOf(unsigned char first, unsigned char second, bool big_endian) {
                     : static_cast<utf16_char>((static_cast<unsigned>(second) << 8) | first);
 }
 
+bool HostIsBigEndian() {
+  const std::uint16_t probe = 0x0102;
+  unsigned char first = 0;
+  std::memcpy(&first, &probe, 1);
+  return first == 0x01;
+}
+
+// Exchanges the two bytes of each 16-bit lane.
+std::uint64_t SwapLanes(std::uint64_t word) {
+  constexpr std::uint64_t kLow = 0x00FF00FF00FF00FFu;
+  return ((word & kLow) << 8) | ((word >> 8) & kLow);
+}
+
+// True when some 16-bit lane might be a stop unit; false only when none is.
+// No lane below a bound, or equal to zero, means no borrow, so the tests
+// below give exactly 0 then.
+bool MayHoldWideStop(std::uint64_t lanes) {
+  constexpr std::uint64_t kOnes = 0x0001000100010001u;
+  constexpr std::uint64_t kHighs = 0x8000800080008000u;
+  const std::uint64_t below = (lanes - kOnes * 0x000E) & ~lanes & kHighs;
+  const std::uint64_t separator = (lanes ^ (kOnes * kLineSeparator)) & (kOnes * 0xFFFE);
+  const std::uint64_t separators = (separator - kOnes) & ~separator & kHighs;
+  return (below | separators) != 0;
+}
+
+// Units of the 2 * `units` bytes before the first stop unit, or `units`.
+std::size_t FindWideStop(const char* bytes, std::size_t units, bool big_endian) {
+  const bool swap = big_endian != HostIsBigEndian();
+  std::size_t i = 0;
+  while (units - i >= 4) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes + 2 * i, sizeof word);
+    if (swap) word = SwapLanes(word);
+    if (MayHoldWideStop(word)) break;
+    i += 4;
+  }
+  for (; i < units; ++i) {
+    if (IsWideStop(UnitOf(static_cast<unsigned char>(bytes[2 * i]),
+                          static_cast<unsigned char>(bytes[2 * i + 1]), big_endian))) {
+      return i;
+    }
+  }
+  return units;
+}
+
+// Appends `count` units held as bytes of the given order.
+void AppendUnits(WideBuffer& line, const char* bytes, std::size_t count, bool big_endian) {
+  if (count == 0) return;
+  const std::uint32_t length = line.Length();
+  if (count > UINT32_MAX - length) throw std::bad_alloc();
+  const auto needed = length + static_cast<std::uint32_t>(count);
+  line.Reserve(needed);
+  utf16_char* out = line.Data() + length;
+  if (big_endian == HostIsBigEndian()) {
+    std::memcpy(out, bytes, count * sizeof(utf16_char));
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {
+      out[i] = UnitOf(static_cast<unsigned char>(bytes[2 * i]),
+                      static_cast<unsigned char>(bytes[2 * i + 1]), big_endian);
+    }
+  }
+  line.SetLength(needed);
+}
+
 }  // namespace
 
 DictionaryReader::DictionaryReader(std::istream& stream)
@@ -187,32 +251,16 @@ const platform::utf16_char* UnicodeReader::ReadLineOfBytes(bool big_endian) {
     const char* next = nullptr;
     const std::size_t available = GetArea::Available(*source, next);
     if (available >= 2) {
-      const char* bytes = next;
       const std::size_t units = available / 2;
-      std::size_t taken = 0;
-      bool stopped = false;
-      while (taken < units) {
-        if (line.Length() == line.Capacity()) line.Reserve(line.Length() + 1);
-        utf16_char* out = line.Data() + line.Length();
-        const std::size_t room = line.Capacity() - line.Length();
-        const std::size_t limit = taken + (units - taken < room ? units - taken : room);
-        std::size_t i = taken;
-        for (; i < limit; ++i) {
-          const utf16_char unit = UnitOf(static_cast<unsigned char>(bytes[2 * i]),
-                                         static_cast<unsigned char>(bytes[2 * i + 1]), big_endian);
-          if (IsWideStop(unit)) {
-            stop = unit;
-            stopped = true;
-            break;
-          }
-          *out++ = unit;
-        }
-        line.SetLength(line.Length() + static_cast<std::uint32_t>(i - taken));
-        taken = i;
-        if (stopped) break;
+      const std::size_t run = FindWideStop(next, units, big_endian);
+      AppendUnits(line, next, run, big_endian);
+      if (run < units) {
+        stop = UnitOf(static_cast<unsigned char>(next[2 * run]),
+                      static_cast<unsigned char>(next[2 * run + 1]), big_endian);
+        GetArea::Consume(*source, 2 * run + 2);
+        break;
       }
-      GetArea::Consume(*source, 2 * taken + (stopped ? 2 : 0));
-      if (stopped) break;
+      GetArea::Consume(*source, 2 * run);
       continue;
     }
     // A unit across a refill of the stream buffer, or no buffer at all.

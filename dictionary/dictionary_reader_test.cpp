@@ -188,6 +188,37 @@ TEST(DictionaryReaderTest, LinesAcrossStreamBufferRefills) {
   }
 }
 
+// UTF-16 lines are scanned four units at a time: a stop unit, or a unit
+// close to one, at each place of a group, in either byte order.
+TEST(DictionaryReaderTest, Utf16StopsAtEveryPlaceOfAGroup) {
+  const char16_t stops[] = {u'\n', u'\r', 0x2028, 0x2029};
+  const char16_t others[] = {0x000B, 0x000C, 0x000E, 0x0A00, 0x0D00, 0x2027, 0x202A,
+                             0x2828, 0x2920, 0x2128, 0xA020, 0xFFFF, 0x8000, 0x200A};
+  for (const bool big_endian : {false, true}) {
+    for (std::size_t place = 0; place < 9; ++place) {
+      const std::u16string head(place, u'x');
+      for (const char16_t stop : stops) {
+        SCOPED_TRACE(std::to_string(place) + " " + std::to_string(stop) +
+                     (big_endian ? " be" : ""));
+        const std::u16string text = head + stop + u"yyyyyyyy";
+        std::istringstream stream((big_endian ? std::string("\xFE\xFF") : std::string("\xFF\xFE")) +
+                                  Utf16(text, big_endian));
+        std::unique_ptr<DictionaryReader> reader = CreateReader(stream);
+        EXPECT_EQ(ReadAll(*reader), (std::vector<std::u16string>{head, u"yyyyyyyy"}));
+      }
+      for (const char16_t other : others) {
+        SCOPED_TRACE(std::to_string(place) + " " + std::to_string(other) +
+                     (big_endian ? " be" : ""));
+        const std::u16string text = head + other + u"yyyyyyyy";
+        std::istringstream stream((big_endian ? std::string("\xFE\xFF") : std::string("\xFF\xFE")) +
+                                  Utf16(text, big_endian));
+        std::unique_ptr<DictionaryReader> reader = CreateReader(stream);
+        EXPECT_EQ(ReadAll(*reader), (std::vector<std::u16string>{text}));
+      }
+    }
+  }
+}
+
 // Where the stream stands after each line, and its state at the end: what
 // reading byte by byte leaves.
 TEST(DictionaryReaderTest, ReadLineTakesNoByteBeyondItsLine) {

@@ -12,12 +12,37 @@ bool Fits16(std::uint32_t length) { return length <= FastArray::kMaxTextBytes; }
 
 std::uint32_t Size32(std::size_t size) { return static_cast<std::uint32_t>(size); }
 
-// Appends bytes to a pool and returns their offset.
+// The pools' own copying goes element by element through the allocator;
+// these move their bytes with memcpy instead.
+
+// Gives the pool exactly `capacity` (at least its size), keeping its bytes.
+void ReallocatePool(BlockArray<unsigned char>& pool, std::size_t capacity) {
+  BlockArray<unsigned char> moved;
+  moved.reserve(capacity);
+  moved.resize(pool.size());
+  if (!pool.empty()) std::memcpy(moved.data(), pool.data(), pool.size());
+  pool.swap(moved);
+}
+
+// Room for `more` bytes, growing geometrically.
+void ReservePool(BlockArray<unsigned char>& pool, std::size_t more) {
+  const std::size_t needed = pool.size() + more;
+  if (needed > pool.capacity()) ReallocatePool(pool, std::max(needed, pool.capacity() * 2));
+}
+
+void ShrinkPool(BlockArray<unsigned char>& pool) {
+  if (pool.capacity() != pool.size()) ReallocatePool(pool, pool.size());
+}
+
+// Appends bytes to a pool that has room for them and returns their offset.
 std::uint32_t AppendToPool(BlockArray<unsigned char>& pool, const unsigned char* bytes,
                            std::uint32_t length) {
-  const std::uint32_t offset = Size32(pool.size());
-  if (length != 0) pool.insert(pool.end(), bytes, bytes + length);
-  return offset;
+  const std::size_t offset = pool.size();
+  if (length != 0) {
+    pool.resize(offset + length);
+    std::memcpy(pool.data() + offset, bytes, length);
+  }
+  return Size32(offset);
 }
 
 // Room for `more` elements, growing geometrically: an exact reserve per add
@@ -137,7 +162,13 @@ bool FastArray::IsLive(EntryNumber number) const noexcept {
 
 EntryNumber FastArray::FindLocated(const unsigned char* key, std::uint32_t key_length,
                                    const EntryBlock** block, std::uint32_t* local) const noexcept {
-  return index_.FindFirst(KeyIndex::FullHash(key, key_length), [&](EntryNumber number) {
+  return FindHashed(KeyIndex::FullHash(key, key_length), key, key_length, block, local);
+}
+
+EntryNumber FastArray::FindHashed(std::uint32_t hash, const unsigned char* key,
+                                  std::uint32_t key_length, const EntryBlock** block,
+                                  std::uint32_t* local) const noexcept {
+  return index_.FindFirst(hash, [&](EntryNumber number) {
     if (!Locate(number, block, local) || !(*block)->has_keys) return false;
     if ((*block)->key_lengths[*local] != key_length) return false;
     return key_length == 0 || std::memcmp(KeyOf(**block, *local), key, key_length) == 0;
@@ -177,7 +208,10 @@ EntryNumber FastArray::Add(const unsigned char* key, std::uint32_t key_length,
                            const unsigned char* value, std::uint32_t value_bytes,
                            const unsigned char* extra, std::uint32_t extra_bytes) {
   if (!Fits16(key_length) || !Fits16(value_bytes) || !Fits16(extra_bytes)) return kNoEntry;
-  const EntryNumber existing = Find(key, key_length);
+  const std::uint32_t hash = KeyIndex::FullHash(key, key_length);
+  const EntryBlock* found_block = nullptr;
+  std::uint32_t found_local = 0;
+  const EntryNumber existing = FindHashed(hash, key, key_length, &found_block, &found_local);
   if (existing != kNoEntry) {
     SetValue(value, value_bytes, existing);
     const EntryBlock* found = nullptr;
@@ -185,7 +219,7 @@ EntryNumber FastArray::Add(const unsigned char* key, std::uint32_t key_length,
     if (extra_bytes > 0 && Locate(existing, &found, &local)) {
       auto& block = blocks_[static_cast<std::size_t>(found - blocks_.data())];
       if (block.ExtraCount() == 0) {
-        ReserveMore(block.extra_pool, extra_bytes);
+        ReservePool(block.extra_pool, extra_bytes);
         block.extra_owners.reserve(1);
         block.extra_offsets.reserve(1);
         block.extra_lengths.reserve(1);
@@ -203,10 +237,10 @@ EntryNumber FastArray::Add(const unsigned char* key, std::uint32_t key_length,
   // Reserved first so that nothing can fail once the block has changed.
   index_.Reserve(index_.Size() + 1);
   EntryBlock& block = OpenRunTimeBlock();
-  ReserveMore(block.key_pool, key_length);
-  ReserveMore(block.value_pool, value_bytes);
+  ReservePool(block.key_pool, key_length);
+  ReservePool(block.value_pool, value_bytes);
   if (extra_bytes > 0) {
-    ReserveMore(block.extra_pool, extra_bytes);
+    ReservePool(block.extra_pool, extra_bytes);
     block.extra_owners.reserve(kRunTimeBlockEntries);
     block.extra_offsets.reserve(kRunTimeBlockEntries);
     block.extra_lengths.reserve(kRunTimeBlockEntries);
@@ -226,12 +260,12 @@ EntryNumber FastArray::Add(const unsigned char* key, std::uint32_t key_length,
   }
   ++block.count;
   ++block.live;
-  index_.Insert(KeyIndex::FullHash(key, key_length), total_);
+  index_.Insert(hash, total_);
   if (block.count == kRunTimeBlockEntries) {
     // Closed for good: give back what the pools reserved beyond their texts.
-    block.key_pool.shrink_to_fit();
-    block.value_pool.shrink_to_fit();
-    block.extra_pool.shrink_to_fit();
+    ShrinkPool(block.key_pool);
+    ShrinkPool(block.value_pool);
+    ShrinkPool(block.extra_pool);
     current_ = -1;
     CountFullBlocks();
   }

@@ -93,6 +93,8 @@ class FastArray : public RefCountObj {
  private:
   EntryNumber FindLocated(const unsigned char* key, std::uint32_t key_length,
                           const EntryBlock** block, std::uint32_t* local) const noexcept;
+  EntryNumber FindHashed(std::uint32_t hash, const unsigned char* key, std::uint32_t key_length,
+                         const EntryBlock** block, std::uint32_t* local) const noexcept;
   bool Locate(EntryNumber number, const EntryBlock** block, std::uint32_t* local) const noexcept;
   bool LocateLive(EntryNumber number, const EntryBlock** block,
                   std::uint32_t* local) const noexcept;
