@@ -38,6 +38,38 @@ std::uint32_t AsciiPrefix(const char* bytes, std::uint32_t count) {
   return i;
 }
 
+bool HostIsLittleEndian() {
+  const std::uint16_t probe = 1;
+  unsigned char first = 0;
+  std::memcpy(&first, &probe, 1);
+  return first == 1;
+}
+
+// Four bytes (the low half of `word`, in memory order on a little-endian
+// host) as four 16-bit lanes.
+std::uint64_t SpreadToLanes(std::uint64_t word) {
+  word &= 0xFFFFFFFFu;
+  word = (word | (word << 16)) & 0x0000FFFF0000FFFFu;
+  return (word | (word << 8)) & 0x00FF00FF00FF00FFu;
+}
+
+// Bytes below 80 as units, eight at a time where the host's byte order
+// lets whole words be spread into lanes.
+void WidenAscii(const char* bytes, std::uint32_t count, platform::utf16_char* units) {
+  std::uint32_t i = 0;
+  if (HostIsLittleEndian()) {
+    for (; count - i >= 8; i += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes + i, sizeof word);
+      const std::uint64_t low = SpreadToLanes(word);
+      const std::uint64_t high = SpreadToLanes(word >> 32);
+      std::memcpy(units + i, &low, sizeof low);
+      std::memcpy(units + i + 4, &high, sizeof high);
+    }
+  }
+  for (; i < count; ++i) units[i] = static_cast<unsigned char>(bytes[i]);
+}
+
 std::uint32_t PlatformCountWide(const char* bytes, std::uint32_t byte_count,
                                 CodePageSelector selector) {
   const platform::ConversionResult r =
@@ -75,7 +107,7 @@ void ConvertToWideImpl(const char* bytes, std::uint32_t byte_count, WideBuffer& 
   out.SetLength(0);
   out.Reserve(ascii + rest);
   platform::utf16_char* units = out.Data();
-  for (std::uint32_t i = 0; i < ascii; ++i) units[i] = static_cast<unsigned char>(bytes[i]);
+  WidenAscii(bytes, ascii, units);
   if (rest != 0) {
     const platform::ConversionResult r = platform::multibyte_to_utf16(
         PageOf(selector), bytes + ascii, byte_count - ascii, units + ascii, rest);

@@ -56,6 +56,36 @@ TEST(CodePageConversionTest, AsciiAroundMultibyteCharacters) {
   }
 }
 
+// Every byte of the ANSI code page (Windows-1252 on both targets here), one
+// at a time and all in one text, behind an ASCII run of every length.
+TEST(CodePageConversionTest, EveryAnsiByte) {
+  const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                             0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                             0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                             0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  std::string all;
+  std::u16string expected;
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    const char16_t unit =
+        byte >= 0x80 && byte <= 0x9F ? high[byte - 0x80] : static_cast<char16_t>(byte);
+    all += static_cast<char>(byte);
+    expected += unit;
+    EXPECT_EQ(ToWide(std::string(1, static_cast<char>(byte)), nullptr), std::u16string(1, unit))
+        << byte;
+  }
+  for (std::size_t before = 0; before < 20; ++before) {
+    SCOPED_TRACE(before);
+    std::string head;
+    std::u16string whead;
+    for (std::size_t i = 0; i < before; ++i) {
+      head += static_cast<char>(0x7F - i);
+      whead += static_cast<char16_t>(0x7F - i);
+    }
+    EXPECT_EQ(ToWide(head + all, nullptr, 1), whead + expected);
+    EXPECT_EQ(ToWide(head, nullptr, 1), whead);
+  }
+}
+
 TEST(CodePageConversionTest, ConvertToWideGrowsTheBuffer) {
   WideBuffer buffer(256);
   const std::string text(1000, 'a');

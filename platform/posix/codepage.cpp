@@ -115,10 +115,19 @@ constexpr BestFit kWindows1252BestFit[] = {
 
 constexpr char kAnsiDefaultChar = '?';
 
-char16_t windows1252_to_unit(unsigned char byte) {
-  if (byte >= 0x80 && byte <= 0x9F) return kWindows1252High[byte - 0x80u];
-  return byte;
+constexpr std::array<char16_t, 256> windows1252_table() {
+  std::array<char16_t, 256> table{};
+  for (std::size_t byte = 0; byte < table.size(); ++byte) {
+    table[byte] =
+        byte >= 0x80 && byte <= 0x9F ? kWindows1252High[byte - 0x80u] : static_cast<char16_t>(byte);
+  }
+  return table;
 }
+
+// One lookup per byte in the converting loop.
+constexpr std::array<char16_t, 256> kWindows1252 = windows1252_table();
+
+char16_t windows1252_to_unit(unsigned char byte) { return kWindows1252[byte]; }
 
 char unit_to_windows1252(char16_t unit) {
   if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return static_cast<char>(unit);
