@@ -59,6 +59,31 @@ std::uint32_t FindUnescapedQuote(const utf16_char* text, std::uint32_t length) {
   }
 }
 
+bool HostIsLittleEndian() {
+  const std::uint16_t probe = 1;
+  unsigned char first = 0;
+  std::memcpy(&first, &probe, 1);
+  return first == 1;
+}
+
+// One byte per key character, its low 8 bits; four at a time where the
+// host's byte order puts each unit's low byte first.
+void NarrowKey(const utf16_char* units, std::uint32_t length, char* key) {
+  std::uint32_t i = 0;
+  if (HostIsLittleEndian()) {
+    for (; length - i >= 4; i += 4) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, units + i, sizeof word);
+      word &= 0x00FF00FF00FF00FFu;
+      word = (word | (word >> 8)) & 0x0000FFFF0000FFFFu;
+      word = (word | (word >> 16)) & 0xFFFFFFFFu;
+      const auto bytes = static_cast<std::uint32_t>(word);
+      std::memcpy(key + i, &bytes, sizeof bytes);
+    }
+  }
+  for (; i < length; ++i) key[i] = static_cast<char>(units[i] & 0xFFu);
+}
+
 }  // namespace
 
 const utf16_char* FindUnescapedQuote(const utf16_char* text) {
@@ -103,14 +128,11 @@ void ParseLine(DictionaryTable& table, const utf16_char* line, std::uint32_t len
     return;
   }
 
-  // One byte per key character: its low 8 bits.
   scratch.key.SetLength(0);
   scratch.key.Reserve(split.key_length == 0 ? 1 : split.key_length);
-  char* key = scratch.key.Data();
-  for (std::uint32_t i = 0; i < split.key_length; ++i) {
-    key[i] = static_cast<char>(region[split.key_start + i] & 0xFFu);
-  }
-  if (!table.AddEntry(key, split.key_length, scratch.value.Data(), scratch.value.Length())) {
+  NarrowKey(region + split.key_start, split.key_length, scratch.key.Data());
+  if (!table.AddEntry(scratch.key.Data(), split.key_length, scratch.value.Data(),
+                      scratch.value.Length())) {
     table.MarkNotLoaded();
   }
 }

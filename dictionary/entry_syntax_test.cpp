@@ -82,6 +82,28 @@ TEST(EntrySyntaxTest, RegionAndSplitAtAnyOffset) {
   }
 }
 
+// Key characters keep their low byte at every offset within four units.
+TEST(EntrySyntaxTest, KeyBytesAtAnyOffset) {
+  const char16_t wide[] = {0x0141, 0xFF2F, 0x3D00, 0x00E9, 0x2022};
+  for (std::size_t length = 0; length < 13; ++length) {
+    SCOPED_TRACE(length);
+    std::u16string line = u"\"$$$";
+    std::string key;
+    for (std::size_t i = 0; i < length; ++i) {
+      const char16_t unit =
+          i % 3 == 1 ? wide[i % std::size(wide)] : static_cast<char16_t>(u'a' + i);
+      line += unit;
+      key += static_cast<char>(unit & 0xFF);
+    }
+    line += u"=v\"";
+    DictionaryTable table(false);
+    ParseLine(table, line.c_str());
+    const auto value = table.LookUp(key.data(), static_cast<std::uint32_t>(key.size()));
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(TextOf(*value), u"v");
+  }
+}
+
 TEST(EntrySyntaxTest, MalformedKeyMarkerClearsLoadedAndAddsNothing) {
   for (const char16_t* line : {u"\"$x=1\"", u"\"$$x=1\"", u"$ a remark", u"\"$\"", u"$$"}) {
     DictionaryTable table(true);

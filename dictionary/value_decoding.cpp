@@ -158,8 +158,18 @@ std::uint32_t DecodeEntities(utf16_char* text, std::uint32_t length) {
 }
 
 // Position of the first unit that either pass could change, or `length`.
+// Backslash (5C) and caret (5E) differ only in bit 1, so one lane test with
+// that bit set finds both.
 std::uint32_t FirstSpecial(const utf16_char* text, std::uint32_t length) {
-  return FindAnyUnit(text, length, kBackslash, kCaret, u'#');
+  static_assert((kBackslash | 0x0002) == kCaret, "escape characters one bit apart");
+  constexpr std::uint64_t kBitOne = unit_scan::kLaneOnes * 0x0002;
+  std::uint32_t i = 0;
+  while (length - i >= 4) {
+    const std::uint64_t word = unit_scan::Load4(text + i);
+    if ((unit_scan::HasLane(word | kBitOne, kCaret) | unit_scan::HasLane(word, u'#')) != 0) break;
+    i += 4;
+  }
+  return i + FindAnyUnit(text + i, length - i, kBackslash, kCaret, u'#');
 }
 
 }  // namespace

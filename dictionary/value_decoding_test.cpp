@@ -107,6 +107,7 @@ TEST(ValueDecodingTest, PlainTextAroundEscapesAndEntities) {
       {u"^n#{gt}", u"\n>"},
       {u"#{amp}\\t", u"&\t"},
       {u"x\\", u"x\\"},
+      {u"]_\u015C\u015E\u5C5E\u0123", u"]_\u015C\u015E\u5C5E\u0123"},  // near escape leads
   };
   WideBuffer reused(4);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
