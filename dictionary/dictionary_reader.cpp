@@ -306,6 +306,18 @@ const platform::utf16_char* MultibyteReader::ReadLine() {
     if (available != 0) {
       const char* end = FindByteStop(next, next + available);
       const auto run = static_cast<std::size_t>(end - next);
+      if (run < available && bytes_.Length() == 0) {
+        // The whole line is in the get area: converted from there, with the
+        // outcome of converting a copy. The bytes stay in place after the
+        // stream has moved past them (a failed conversion leaves it there too).
+        stop = *end;
+        GetArea::Consume(*source, run + 1);
+        if (stop == '\0' && run == 0) return nullptr;
+        WideBuffer& line = Line();
+        ConvertToWide(next, static_cast<std::uint32_t>(run), line, nullptr);
+        line.Append(0);
+        return line.Data();
+      }
       AppendRun(bytes_, next, run);
       if (run < available) {
         stop = *end;
