@@ -199,6 +199,18 @@ EntryBlock& FastArray::OpenRunTimeBlock() {
   block.key_lengths.reserve(kRunTimeBlockEntries);
   block.value_offsets.reserve(kRunTimeBlockEntries);
   block.value_lengths.reserve(kRunTimeBlockEntries);
+  if (!blocks_.empty() && blocks_.back().count != 0) {
+    // The bytes per entry of the block before are the best guess at what
+    // this one's pools will hold; a little more spares most of them a
+    // regrowth.
+    const EntryBlock& before = blocks_.back();
+    const auto guess = [&before](std::size_t bytes) {
+      const std::size_t per_block = bytes / before.count * kRunTimeBlockEntries;
+      return per_block + per_block / 8;
+    };
+    block.key_pool.reserve(guess(before.key_pool.size()));
+    block.value_pool.reserve(guess(before.value_pool.size()));
+  }
   AppendBlock(std::move(block));
   current_ = static_cast<std::int32_t>(blocks_.size() - 1);
   return blocks_.back();
