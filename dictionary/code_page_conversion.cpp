@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "dictionary/kt_err_exception.h"
+#include "dictionary/unit_scan.h"
 #include "platform/codepage.h"
 
 namespace varnel_private {
@@ -32,17 +33,13 @@ std::uint32_t AsciiPrefix(const char* bytes, std::uint32_t count) {
   for (; count - i >= 8; i += 8) {
     std::uint64_t word = 0;
     std::memcpy(&word, bytes + i, sizeof word);
-    if ((word & kHighs) != 0) break;
+    if ((word & kHighs) != 0) {
+      if (unit_scan::HostIsLittleEndian()) return i + unit_scan::LowestSetBit(word & kHighs) / 8;
+      break;
+    }
   }
   while (i < count && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
   return i;
-}
-
-bool HostIsLittleEndian() {
-  const std::uint16_t probe = 1;
-  unsigned char first = 0;
-  std::memcpy(&first, &probe, 1);
-  return first == 1;
 }
 
 // Four bytes (the low half of `word`, in memory order on a little-endian
@@ -57,7 +54,7 @@ std::uint64_t SpreadToLanes(std::uint64_t word) {
 // lets whole words be spread into lanes.
 void WidenAscii(const char* bytes, std::uint32_t count, platform::utf16_char* units) {
   std::uint32_t i = 0;
-  if (HostIsLittleEndian()) {
+  if (unit_scan::HostIsLittleEndian()) {
     for (; count - i >= 8; i += 8) {
       std::uint64_t word = 0;
       std::memcpy(&word, bytes + i, sizeof word);

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "dictionary/code_page_conversion.h"
+#include "dictionary/unit_scan.h"
 
 namespace varnel_private {
 namespace {
@@ -88,7 +89,16 @@ const char* FindByteStop(const char* p, const char* end) {
     std::uint64_t word = 0;
     std::memcpy(&word, p, sizeof word);
     // Set exactly when some byte is below 0x0E; the bytes then decide.
-    if (((word - kOnes * 0x0E) & ~word & kHighs) != 0) {
+    const std::uint64_t below = (word - kOnes * 0x0E) & ~word & kHighs;
+    if (below != 0) {
+      if (unit_scan::HostIsLittleEndian()) {
+        // The lowest flag is the first such byte; the search goes on after
+        // it when that one ends nothing.
+        p += unit_scan::LowestSetBit(below) / 8;
+        if (IsByteStop(*p)) return p;
+        ++p;
+        continue;
+      }
       for (int i = 0; i < 8; ++i) {
         if (IsByteStop(p[i])) return p + i;
       }
@@ -130,16 +140,16 @@ std::uint64_t SwapLanes(std::uint64_t word) {
   return ((word & kLow) << 8) | ((word >> 8) & kLow);
 }
 
-// True when some 16-bit lane might be a stop unit; false only when none is.
-// No lane below a bound, or equal to zero, means no borrow, so the tests
-// below give exactly 0 then.
-bool MayHoldWideStop(std::uint64_t lanes) {
+// Flags the 16-bit lanes that are below 0x000E or a separator: every stop
+// unit is one. No borrow reaches a lane before the first flagged one, so the
+// lowest flag is exact, and the result is 0 when no lane is a candidate.
+std::uint64_t WideStopCandidates(std::uint64_t lanes) {
   constexpr std::uint64_t kOnes = 0x0001000100010001u;
   constexpr std::uint64_t kHighs = 0x8000800080008000u;
   const std::uint64_t below = (lanes - kOnes * 0x000E) & ~lanes & kHighs;
   const std::uint64_t separator = (lanes ^ (kOnes * kLineSeparator)) & (kOnes * 0xFFFE);
   const std::uint64_t separators = (separator - kOnes) & ~separator & kHighs;
-  return (below | separators) != 0;
+  return below | separators;
 }
 
 // Units of the 2 * `units` bytes before the first stop unit, or `units`.
@@ -150,7 +160,19 @@ std::size_t FindWideStop(const char* bytes, std::size_t units, bool big_endian) 
     std::uint64_t word = 0;
     std::memcpy(&word, bytes + 2 * i, sizeof word);
     if (swap) word = SwapLanes(word);
-    if (MayHoldWideStop(word)) break;
+    const std::uint64_t candidates = WideStopCandidates(word);
+    if (candidates != 0) {
+      if (!unit_scan::HostIsLittleEndian()) break;
+      // The lowest flag is the first candidate; the search goes on after it
+      // when that one ends nothing.
+      i += unit_scan::LowestSetBit(candidates) / 16;
+      if (IsWideStop(UnitOf(static_cast<unsigned char>(bytes[2 * i]),
+                            static_cast<unsigned char>(bytes[2 * i + 1]), big_endian))) {
+        return i;
+      }
+      ++i;
+      continue;
+    }
     i += 4;
   }
   for (; i < units; ++i) {

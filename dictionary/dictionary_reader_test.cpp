@@ -214,7 +214,29 @@ TEST(DictionaryReaderTest, Utf16StopsAtEveryPlaceOfAGroup) {
                                   Utf16(text, big_endian));
         std::unique_ptr<DictionaryReader> reader = CreateReader(stream);
         EXPECT_EQ(ReadAll(*reader), (std::vector<std::u16string>{text}));
+        // A unit close to a stop, then a stop in the same group.
+        const std::u16string line = head + other;
+        std::istringstream both((big_endian ? std::string("\xFE\xFF") : std::string("\xFF\xFE")) +
+                                Utf16(line + u"\u2029yyyyyyyy", big_endian));
+        reader = CreateReader(both);
+        EXPECT_EQ(ReadAll(*reader), (std::vector<std::u16string>{line, u"yyyyyyyy"}));
       }
+    }
+  }
+}
+
+// Multibyte lines are scanned eight bytes at a time: bytes below 0x0E that
+// end no line, then a line end, at each place of a word.
+TEST(DictionaryReaderTest, MultibyteStopsAtEveryPlaceOfAWord) {
+  for (std::size_t place = 0; place < 17; ++place) {
+    for (const std::string& stop : {std::string("\n"), std::string("\r"), std::string(1, '\0')}) {
+      SCOPED_TRACE(std::to_string(place) + " " + std::to_string(stop[0]));
+      const std::string head = std::string(place, 'x') + "\t\x01\x0B\x0C";
+      std::istringstream stream(head + stop + "yyyyyyyyy");
+      std::unique_ptr<DictionaryReader> reader = CreateReader(stream);
+      std::u16string wide;
+      for (const char c : head) wide += static_cast<char16_t>(c);
+      EXPECT_EQ(ReadAll(*reader), (std::vector<std::u16string>{wide, u"yyyyyyyyy"}));
     }
   }
 }

@@ -59,18 +59,11 @@ std::uint32_t FindUnescapedQuote(const utf16_char* text, std::uint32_t length) {
   }
 }
 
-bool HostIsLittleEndian() {
-  const std::uint16_t probe = 1;
-  unsigned char first = 0;
-  std::memcpy(&first, &probe, 1);
-  return first == 1;
-}
-
 // One byte per key character, its low 8 bits; four at a time where the
 // host's byte order puts each unit's low byte first.
 void NarrowKey(const utf16_char* units, std::uint32_t length, char* key) {
   std::uint32_t i = 0;
-  if (HostIsLittleEndian()) {
+  if (unit_scan::HostIsLittleEndian()) {
     for (; length - i >= 4; i += 4) {
       std::uint64_t word = 0;
       std::memcpy(&word, units + i, sizeof word);

@@ -25,13 +25,44 @@ inline std::uint64_t Load4(const platform::utf16_char* text) {
   return word;
 }
 
+// Words loaded from memory hold their first element in the low bits.
+inline bool HostIsLittleEndian() {
+  const std::uint16_t probe = 1;
+  unsigned char first = 0;
+  std::memcpy(&first, &probe, 1);
+  return first == 1;
+}
+
+// Position of the lowest set bit of a non-zero value. The masks above flag
+// the first matching lane exactly (a borrow only flags lanes after it), so
+// on a little-endian host this finds that lane without a data-dependent loop.
+inline unsigned LowestSetBit(std::uint64_t value) {
+#if defined(__GNUC__) || defined(__clang__)
+  return static_cast<unsigned>(__builtin_ctzll(value));
+#else
+  unsigned n = 0;
+  while ((value & 1u) == 0) {
+    value >>= 1;
+    ++n;
+  }
+  return n;
+#endif
+}
+
 }  // namespace unit_scan
 
 // Position of the first unit of text[0, length) that is `a`, or `length`.
 inline std::uint32_t FindUnit(const platform::utf16_char* text, std::uint32_t length,
                               platform::utf16_char a) {
   std::uint32_t i = 0;
-  while (length - i >= 4 && unit_scan::HasLane(unit_scan::Load4(text + i), a) == 0) i += 4;
+  while (length - i >= 4) {
+    const std::uint64_t found = unit_scan::HasLane(unit_scan::Load4(text + i), a);
+    if (found != 0) {
+      if (unit_scan::HostIsLittleEndian()) return i + unit_scan::LowestSetBit(found) / 16;
+      break;
+    }
+    i += 4;
+  }
   while (i < length && text[i] != a) ++i;
   return i;
 }
@@ -44,8 +75,10 @@ inline std::uint32_t FindAnyUnit(const platform::utf16_char* text, std::uint32_t
   std::uint32_t i = 0;
   while (length - i >= 4) {
     const std::uint64_t word = unit_scan::Load4(text + i);
-    if ((unit_scan::HasLane(word, a) | unit_scan::HasLane(word, b) | unit_scan::HasLane(word, c)) !=
-        0) {
+    const std::uint64_t found =
+        unit_scan::HasLane(word, a) | unit_scan::HasLane(word, b) | unit_scan::HasLane(word, c);
+    if (found != 0) {
+      if (unit_scan::HostIsLittleEndian()) return i + unit_scan::LowestSetBit(found) / 16;
       break;
     }
     i += 4;

@@ -166,7 +166,13 @@ std::uint32_t FirstSpecial(const utf16_char* text, std::uint32_t length) {
   std::uint32_t i = 0;
   while (length - i >= 4) {
     const std::uint64_t word = unit_scan::Load4(text + i);
-    if ((unit_scan::HasLane(word | kBitOne, kCaret) | unit_scan::HasLane(word, u'#')) != 0) break;
+    const std::uint64_t found =
+        unit_scan::HasLane(word | kBitOne, kCaret) | unit_scan::HasLane(word, u'#');
+    if (found != 0) {
+      // Only backslash, caret and "#" pass these tests.
+      if (unit_scan::HostIsLittleEndian()) return i + unit_scan::LowestSetBit(found) / 16;
+      break;
+    }
     i += 4;
   }
   return i + FindAnyUnit(text + i, length - i, kBackslash, kCaret, u'#');
