@@ -393,9 +393,15 @@ ConversionResult multibyte_to_utf16(CodePage page, const char* bytes, std::size_
   if (page == CodePage::kUtf8) return utf8_to_utf16(bytes, count, out, capacity);
   if (capacity == 0) return {count, ConversionStatus::kOk};
   const std::size_t n = std::min(count, capacity);
-  for (std::size_t i = 0; i < n; ++i) {
-    out[i] = windows1252_to_unit(static_cast<unsigned char>(bytes[i]));
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+  std::size_t i = 0;
+  for (; n - i >= 4; i += 4) {
+    out[i] = windows1252_to_unit(in[i]);
+    out[i + 1] = windows1252_to_unit(in[i + 1]);
+    out[i + 2] = windows1252_to_unit(in[i + 2]);
+    out[i + 3] = windows1252_to_unit(in[i + 3]);
   }
+  for (; i < n; ++i) out[i] = windows1252_to_unit(in[i]);
   if (n < count) return {0, ConversionStatus::kBufferTooSmall};
   return {count, ConversionStatus::kOk};
 }
