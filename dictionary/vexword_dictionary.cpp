@@ -4,31 +4,16 @@
 #include <limits>
 #include <utility>
 
+#include "dictionary/binary_loader.h"
 #include "dictionary/dictionary_reader.h"
 #include "dictionary/dictionary_table.h"
 #include "dictionary/entry_syntax.h"
 #include "dictionary/value_decoding.h"
 
-#if __has_include("dictionary/binary_loader.h")
-#include "dictionary/binary_loader.h"
-#define VARNEL_HAS_BINARY_LOADER 1
-#endif
-
 namespace varnel_private {
 namespace {
 
-// The 21 bytes at the start of a binary dictionary, without terminator.
-constexpr char kSignature[] = "Vexword Binary Format";
-constexpr std::uint32_t kSignatureLength = sizeof(kSignature) - 1;
-
-void LoadBinary(DictionaryTable& table, std::istream& stream) {
-#ifdef VARNEL_HAS_BINARY_LOADER
-  LoadBinaryDictionary(stream, table);
-#else
-  (void)table;
-  (void)stream;
-#endif
-}
+constexpr std::uint32_t kSignatureLength = kBinarySignatureLength;
 
 void LoadText(DictionaryTable& table, DictionaryReader& reader) {
   LineScratch scratch;
@@ -62,8 +47,8 @@ void VexwordDictionary::Load(std::istream* stream) {
   stream->clear();
   stream->seekg(0);
 
-  if (peeked == kSignatureLength && std::memcmp(peek, kSignature, kSignatureLength) == 0) {
-    LoadBinary(*table_, *stream);
+  if (peeked == kSignatureLength && std::memcmp(peek, kBinarySignature, kSignatureLength) == 0) {
+    LoadBinaryDictionary(*stream, *table_);
     return;
   }
   LoadText(*table_, *reader);

@@ -152,7 +152,6 @@ TEST(VexwordDictionaryTest, SignatureDecidesTheForm) {
   }
 }
 
-#if __has_include("dictionary/binary_loader.h")
 // A version-1.0 file holding /k = v1 (bucket 590), after the signature peek
 // and rewind; the UTF-16 mark test comes first and must not disturb it.
 TEST(VexwordDictionaryTest, BinaryFileIsHandedToTheBinaryLoader) {
@@ -179,7 +178,6 @@ TEST(VexwordDictionaryTest, BinaryFileIsHandedToTheBinaryLoader) {
     EXPECT_EQ(TextOf(dictionary.Lookup("/k", nullptr)), u"v1") << block_mode;
   }
 }
-#endif
 
 TEST(VexwordDictionaryTest, LookupWithDefaults) {
   VexwordDictionary dictionary = LoadFrom("/k=v\n/empty=\n/a=A\n");
