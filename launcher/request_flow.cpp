@@ -54,10 +54,12 @@ int run_launch_request(const NameValuePair* parameters, void* owner, const char*
     if (!command_line) return 2;
     if (mode == LaunchMode::kUpdater) {
       cleanup.remove();  // the updater's command line does not refer to it
-    } else {
-      cleanup.keep();  // the companion reads it; nothing here removes it
     }
-    return start_companion(std::move(command_line));
+    const int result = start_companion(std::move(command_line));
+    // The product applet was handed the file: nothing here removes it, also
+    // when its start failed. A start that threw leaves it to the cleanup.
+    cleanup.keep();
+    return result;
   }
 
   cleanup.remove();

@@ -1,0 +1,95 @@
+// The request flow in-process, with the process start replaced through the
+// platform's seam: what happens to the parameters file on each way out.
+#include "launcher/request_flow.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <new>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/scratch_folder_test_util.h"
+
+namespace qarn {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::testing::ScopedEnvironment;
+using platform::testing::ScratchFolder;
+
+std::u16string g_started;
+
+bool record_start(platform::utf16_char* command_line) {
+  g_started = command_line;
+  return true;
+}
+bool refuse_start(platform::utf16_char*) { return false; }
+bool throw_on_start(platform::utf16_char*) { throw std::bad_alloc(); }
+
+class RequestFlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(fs::u8path(temp_));
+    platform::PathBuffer common{};
+    ASSERT_NE(platform::special_folder(common, platform::kProgramFilesCommonX86), nullptr);
+    const char sep = platform::kPathSeparator;
+    maker_ = std::string(common.data()) + sep + "Morvent";
+    const std::string core = maker_ + sep + "QARN" + sep + "Kavio" + sep + "core";
+    fs::create_directories(fs::u8path(core));
+    // Only its existence matters: the start is replaced.
+    ScratchFolder::write_file(core + sep + "Kavio" + platform::kExecutableSuffix, "");
+    g_started.clear();
+  }
+  void TearDown() override {
+    platform::set_process_starter(nullptr);
+    std::error_code ec;
+    fs::remove_all(fs::u8path(maker_), ec);
+  }
+
+  std::vector<std::string> parameter_files() const {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(fs::u8path(temp_))) {
+      files.push_back(entry.path().filename().u8string());
+    }
+    return files;
+  }
+
+  ScratchFolder scratch_;
+  const std::string temp_ = scratch_ / "temp";
+  ScopedEnvironment temp_env_{platform::kTempFolderVariable, temp_.c_str()};
+  ScopedEnvironment common_env_{"QARN_COMMON_FILES", (scratch_ / "common").c_str()};
+  ScopedEnvironment x86_env_{"QARN_COMMON_FILES_X86", (scratch_ / "common").c_str()};
+  std::string maker_;
+};
+
+const NameValuePair kParameters[] = {{"MorventCode", "42"}, {nullptr, nullptr}};
+
+TEST_F(RequestFlowTest, ProductAppletKeepsTheFileItWasHanded) {
+  platform::set_process_starter(record_start);
+  EXPECT_EQ(run_launch_request(kParameters, nullptr, "First_Launch"), 0);
+  const std::vector<std::string> files = parameter_files();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_NE(g_started.find(u"--workflow=Provisioning_42 "), std::u16string::npos);
+}
+
+TEST_F(RequestFlowTest, FailedStartsKeepTheFileLikeTheCompanionWould) {
+  platform::set_process_starter(refuse_start);
+  EXPECT_EQ(run_launch_request(kParameters, nullptr, "First_Launch"), 2);
+  EXPECT_EQ(parameter_files().size(), 1u);
+}
+
+// Out of memory in the middle of a request: whatever was written goes again.
+TEST_F(RequestFlowTest, AnExceptionRemovesTheParametersFile) {
+  platform::set_process_starter(throw_on_start);
+  for (const char* workflow : {"First_Launch", "Updater"}) {
+    EXPECT_THROW(run_launch_request(kParameters, nullptr, workflow), std::bad_alloc) << workflow;
+    EXPECT_TRUE(parameter_files().empty()) << workflow;
+  }
+}
+
+}  // namespace
+}  // namespace qarn
