@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "launcher/companion_scene_test_util.h"
 #include "platform/library.h"
 #include "platform/message_box_capture.h"
 #include "platform/owner_window.h"
@@ -22,7 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::testing::MessageBoxCapture;
-using platform::testing::ScopedEnvironment;
 using platform::testing::ScratchFolder;
 
 const char kSep = platform::kPathSeparator;
@@ -37,33 +37,19 @@ std::string own_folder() {
 class LauncherEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::create_directories(fs::u8path(temp_));
+    ASSERT_TRUE(scene_.ready());
     library_ = std::make_unique<platform::Library>(own_folder() + kSep + "Morvent_QARN_Launcher" +
                                                    platform::kSharedLibrarySuffix);
     ASSERT_TRUE(library_->loaded());
     void* symbol = library_->symbol("morvent_qarn_launcher");
     ASSERT_NE(symbol, nullptr);
     launch_ = reinterpret_cast<morvent_qarn_launcher_fn>(symbol);
-
-    platform::PathBuffer common{};
-    ASSERT_NE(platform::special_folder(common, platform::kProgramFilesCommonX86), nullptr);
-    common_ = common.data();
-    maker_ = common_ + kSep + "Morvent";
-    std::error_code ec;
-    fs::remove_all(fs::u8path(maker_), ec);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(fs::u8path(maker_), ec);
   }
 
-  std::string core_folder() const {
-    return maker_ + kSep + "QARN" + kSep + "Kavio" + kSep + "core";
-  }
-  std::string companion_path() const {
-    return core_folder() + kSep + "Kavio" + platform::kExecutableSuffix;
-  }
+  std::string core_folder() const { return scene_.core_folder(); }
+  std::string companion_path() const { return scene_.companion_path(); }
   std::string record_path() const { return core_folder() + kSep + "launch-record.txt"; }
+  std::vector<std::string> parameter_files() const { return scene_.parameter_files(); }
 
   void install_companion() {
     fs::create_directories(fs::u8path(core_folder()));
@@ -83,16 +69,6 @@ class LauncherEndToEndTest : public ::testing::Test {
     return std::string();
   }
 
-  // The parameters files in the temp folder (other tools may keep files there).
-  std::vector<std::string> parameter_files() const {
-    std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(fs::u8path(temp_))) {
-      const std::string name = entry.path().filename().u8string();
-      if (name.compare(0, 8, "qarnlib_") == 0) files.push_back(name);
-    }
-    return files;
-  }
-
   int launch(const std::vector<NameValuePair>& parameters, const char* workflow,
              void* owner = nullptr) {
     std::vector<NameValuePair> terminated = parameters;
@@ -100,16 +76,9 @@ class LauncherEndToEndTest : public ::testing::Test {
     return launch_(terminated.data(), owner, workflow);
   }
 
-  ScratchFolder scratch_;
-  const std::string temp_ = scratch_ / "temp";
-  ScopedEnvironment temp_env_{platform::kTempFolderVariable, temp_.c_str()};
-  // The POSIX stand-in's common program-files folders (no effect on Windows).
-  ScopedEnvironment common_env_{"QARN_COMMON_FILES", (scratch_ / "common").c_str()};
-  ScopedEnvironment x86_env_{"QARN_COMMON_FILES_X86", (scratch_ / "common").c_str()};
+  qarn::testing::CompanionScene scene_;
   std::unique_ptr<platform::Library> library_;
   morvent_qarn_launcher_fn launch_ = nullptr;
-  std::string common_;
-  std::string maker_;
 };
 
 std::string args_of(const std::string& record) {
@@ -131,7 +100,7 @@ TEST_F(LauncherEndToEndTest, ProductAppletStartsWithTheParametersFile) {
 
   const std::vector<std::string> files = parameter_files();
   ASSERT_EQ(files.size(), 1u);  // left for the companion
-  const std::string file = temp_ + kSep + files[0];
+  const std::string file = scene_.temp_folder() + kSep + files[0];
   EXPECT_EQ(args_of(record),
             companion_path() +
                 "|--appletID=LWA_UI|--appletVersion=1.0|--workflow=Provisioning_1234|"
@@ -184,8 +153,7 @@ TEST_F(LauncherEndToEndTest, MissingCompanionShowsTheMessageAndCreatesTheMakerFo
       {"empty AppName", {no_dictionary, {"AppName", ""}}, false, ""},
   };
   for (const Case& c : cases) {
-    std::error_code ec;
-    fs::remove_all(fs::u8path(maker_), ec);
+    scene_.remove_maker_folder();
     platform::OwnerWindow owner;
     MessageBoxCapture capture;
     EXPECT_EQ(launch(c.parameters, "Subsequent_Launch", c.with_owner ? owner.handle() : nullptr), 1)
@@ -195,8 +163,8 @@ TEST_F(LauncherEndToEndTest, MissingCompanionShowsTheMessageAndCreatesTheMakerFo
     EXPECT_EQ(shown[0].caption, c.caption) << c.what;
     EXPECT_EQ(shown[0].text, kBuiltIn) << c.what;
     EXPECT_EQ(shown[0].has_owner, c.with_owner) << c.what;
-    EXPECT_TRUE(platform::path_exists(maker_.c_str())) << c.what;
-    EXPECT_FALSE(platform::path_exists((maker_ + kSep + "QARN").c_str())) << c.what;
+    EXPECT_TRUE(platform::path_exists(scene_.maker_folder().c_str())) << c.what;
+    EXPECT_FALSE(platform::path_exists((scene_.maker_folder() + kSep + "QARN").c_str())) << c.what;
     EXPECT_TRUE(parameter_files().empty()) << c.what;
   }
 }

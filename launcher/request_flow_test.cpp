@@ -7,10 +7,9 @@
 #include <filesystem>
 #include <new>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include "platform/paths.h"
+#include "launcher/companion_scene_test_util.h"
 #include "platform/process.h"
 #include "platform/scratch_folder_test_util.h"
 
@@ -18,7 +17,6 @@ namespace qarn {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::testing::ScopedEnvironment;
 using platform::testing::ScratchFolder;
 
 std::u16string g_started;
@@ -33,37 +31,17 @@ bool throw_on_start(platform::utf16_char*) { throw std::bad_alloc(); }
 class RequestFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::create_directories(fs::u8path(temp_));
-    platform::PathBuffer common{};
-    ASSERT_NE(platform::special_folder(common, platform::kProgramFilesCommonX86), nullptr);
-    const char sep = platform::kPathSeparator;
-    maker_ = std::string(common.data()) + sep + "Morvent";
-    const std::string core = maker_ + sep + "QARN" + sep + "Kavio" + sep + "core";
-    fs::create_directories(fs::u8path(core));
+    ASSERT_TRUE(scene_.ready());
+    fs::create_directories(fs::u8path(scene_.core_folder()));
     // Only its existence matters: the start is replaced.
-    ScratchFolder::write_file(core + sep + "Kavio" + platform::kExecutableSuffix, "");
+    ScratchFolder::write_file(scene_.companion_path(), "");
     g_started.clear();
   }
-  void TearDown() override {
-    platform::set_process_starter(nullptr);
-    std::error_code ec;
-    fs::remove_all(fs::u8path(maker_), ec);
-  }
+  void TearDown() override { platform::set_process_starter(nullptr); }
 
-  std::vector<std::string> parameter_files() const {
-    std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(fs::u8path(temp_))) {
-      files.push_back(entry.path().filename().u8string());
-    }
-    return files;
-  }
+  std::vector<std::string> parameter_files() const { return scene_.parameter_files(); }
 
-  ScratchFolder scratch_;
-  const std::string temp_ = scratch_ / "temp";
-  ScopedEnvironment temp_env_{platform::kTempFolderVariable, temp_.c_str()};
-  ScopedEnvironment common_env_{"QARN_COMMON_FILES", (scratch_ / "common").c_str()};
-  ScopedEnvironment x86_env_{"QARN_COMMON_FILES_X86", (scratch_ / "common").c_str()};
-  std::string maker_;
+  testing::CompanionScene scene_;
 };
 
 const NameValuePair kParameters[] = {{"MorventCode", "42"}, {nullptr, nullptr}};
