@@ -248,6 +248,81 @@ TEST(BinaryLoaderTest, HostileFilesAreRefusedWhole) {
   }
 }
 
+fixture::V2Fields KeylessFields(bool big) {
+  auto f = fixture::Version2Fields(kV2);
+  f.keys_flag = 'N';
+  f.big = big;
+  return f;
+}
+
+// Every entry of the store read back through each accessor, so that the
+// sanitizers see every array the loaded blocks hold.
+void ReadEveryEntry(const DictionaryTable& table) {
+  const FastArray& store = table.Blocks();
+  for (EntryNumber n = 0; n < store.Total(); ++n) {
+    ByteView key, value, extra;
+    if (!store.EntryTexts(n, &key, &value, &extra)) continue;
+    (void)store.Value(n);
+    unsigned char buffer[16];
+    (void)store.KeyText(n, buffer, sizeof buffer, nullptr);
+  }
+}
+
+// A block may leave its keys out: its entries load and count, but no key
+// finds them, and they leave the store's own entries alone.
+TEST(BinaryLoaderTest, BlocksWithoutKeysLoadButNoKeyFindsThem) {
+  for (const bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big" : "little");
+    DictionaryTable table(true);
+    table.AddEntry("own", 3, u"mine", 4);
+    Load(table, fixture::Serialise(KeylessFields(big)));
+    ASSERT_TRUE(table.IsLoaded());
+    EXPECT_EQ(table.EntryCount(), 1u + kV2.size());
+    EXPECT_EQ(Get(table, "own"), u"mine");
+    for (const auto& entry : kV2) EXPECT_EQ(Get(table, entry.key), std::nullopt) << entry.key;
+    EXPECT_EQ(Get(table, ""), std::nullopt);
+    ByteView key{reinterpret_cast<const unsigned char*>("x"), 1}, value;
+    ASSERT_TRUE(table.Blocks().EntryTexts(1, &key, &value, nullptr));
+    EXPECT_EQ(key.data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(value.data), value.size),
+              Utf16Le(kV2[0].value));
+    ReadEveryEntry(table);
+  }
+}
+
+// Every cut of a keyless file, and every count and size field set to the
+// values that break readers, in both byte orders: refused or loaded, never
+// a read outside what was stored (the sanitizers watch).
+TEST(BinaryLoaderTest, KeylessBlockFieldSweep) {
+  using Field = std::uint32_t fixture::V2Fields::*;
+  const Field fields[] = {&fixture::V2Fields::base,
+                          &fixture::V2Fields::count,
+                          &fixture::V2Fields::live,
+                          &fixture::V2Fields::record_count,
+                          &fixture::V2Fields::value_pool_size,
+                          &fixture::V2Fields::extra_count,
+                          &fixture::V2Fields::extra_pool_size};
+  for (const bool big : {false, true}) {
+    const std::string whole = fixture::Serialise(KeylessFields(big));
+    for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+      DictionaryTable table(true);
+      Load(table, whole.substr(0, cut));
+      ReadEveryEntry(table);
+    }
+    const auto size = static_cast<std::uint32_t>(whole.size());
+    for (const Field field : fields) {
+      for (const std::uint32_t v : {0u, 1u, 0xFFFFu, 0xFFFFFFFFu, size + 1}) {
+        auto f = KeylessFields(big);
+        f.*field = v;
+        DictionaryTable table(true);
+        Load(table, fixture::Serialise(f));
+        ReadEveryEntry(table);
+        for (const auto& entry : kV2) EXPECT_EQ(Get(table, entry.key), std::nullopt);
+      }
+    }
+  }
+}
+
 // Enough entries that every array is read in several chunks (u32 arrays cross
 // a boundary every 16384 values, u16 arrays every 32768), in both byte orders
 // and with or without a size known up front; and enough for the index to take

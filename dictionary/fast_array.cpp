@@ -380,15 +380,18 @@ void FastArray::FinishPendingBlock(const std::vector<std::uint32_t>& indexed_loc
   }
   const EntryNumber base = total_;
   const EntryBlock& block = *pending_;
-  // Hashed in key order, which reads the key pool front to back; the listed
-  // order (by bucket) would jump about in it.
-  std::vector<std::uint32_t> hashes(block.count);
-  for (std::uint32_t local = 0; local < block.count; ++local) {
-    hashes[local] = KeyIndex::FullHash(KeyOf(block, local), block.key_lengths[local]);
-  }
   std::vector<KeyIndex::Item> items;
-  items.reserve(indexed_locals.size());
-  for (const std::uint32_t local : indexed_locals) items.push_back({hashes[local], base + local});
+  // A block without keys has entries that no key finds: nothing to index.
+  if (block.has_keys) {
+    // Hashed in key order, which reads the key pool front to back; the listed
+    // order (by bucket) would jump about in it.
+    std::vector<std::uint32_t> hashes(block.count);
+    for (std::uint32_t local = 0; local < block.count; ++local) {
+      hashes[local] = KeyIndex::FullHash(KeyOf(block, local), block.key_lengths[local]);
+    }
+    items.reserve(indexed_locals.size());
+    for (const std::uint32_t local : indexed_locals) items.push_back({hashes[local], base + local});
+  }
   index_.PrepareBatch(items);
   ReserveMore(blocks_, 1);
   ReserveMore(bases_, 1);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "dictionary/binary_writer.h"
 #include "tools/vexword/dictionary_file.h"
 #include "tools/vexword/test_files_test_util.h"
 #include "tools/vexword/vexword_cli.h"
@@ -158,7 +159,7 @@ TEST_F(VexwordCommandsTest, CompileRoundTripsShippedDictionariesAndFuzzSeeds) {
   for (const std::string& input : inputs) {
     const std::optional<std::string> bytes = ReadFileBytes(input, std::cerr);
     ASSERT_TRUE(bytes) << input;
-    const LoadedDictionary loaded = LoadDictionary(*bytes);
+    LoadedDictionary loaded = LoadDictionary(*bytes);
     for (const bool big : {false, true}) {
       const std::string output = scratch_ / (big ? "big.bin" : "little.bin");
       std::error_code ec;
@@ -176,11 +177,13 @@ TEST_F(VexwordCommandsTest, CompileRoundTripsShippedDictionariesAndFuzzSeeds) {
                 std::string::npos)
           << r.out;
       std::string expected = DumpEntries(input);
-      if (r.err.find("empty key is left out") != std::string::npos) {
-        // Not stored in the binary form; the count drops by one.
-        expected = "entries: " + std::to_string(loaded.dictionary.Count() - 1) +
-                   expected.substr(expected.find('\n'));
-        expected.erase(expected.find("(1 counted entry"));
+      if (r.err.find("that no key reaches are left out") != std::string::npos) {
+        // Not stored in the binary form; the count drops by the entries left out.
+        expected =
+            "entries: " +
+            std::to_string(varnel_private::CollectEntries(*loaded.dictionary.Table()).size()) +
+            expected.substr(expected.find('\n'));
+        expected.erase(expected.find("\n(") + 1);
       }
       EXPECT_EQ(DumpEntries(output), expected) << input;
       ++compiled;

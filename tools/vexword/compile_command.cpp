@@ -61,8 +61,10 @@ int RunCompile(const std::string& in_path, const std::string& out_path, bool big
   const varnel_private::DictionaryTable& table = *loaded.dictionary.Table();
   const std::vector<BinaryEntry> entries = varnel_private::CollectEntries(table);
   if (entries.size() < loaded.dictionary.Count()) {
-    // The binary form cannot hold an empty key, and no lookup reaches one.
-    err << "vexword: warning: the entry with the empty key is left out\n";
+    // The binary form cannot hold an empty key, and no lookup reaches one,
+    // nor an entry of a block without keys.
+    err << "vexword: warning: " << loaded.dictionary.Count() - entries.size()
+        << " entries that no key reaches are left out\n";
   }
 
   varnel_private::BinaryWriteOptions options;

@@ -32,8 +32,9 @@ int RunDump(const std::string& path, std::ostream& out, std::ostream& err) {
     out << "\n";
   }
   if (entries.size() < loaded.dictionary.Count()) {
-    out << "(" << loaded.dictionary.Count() - entries.size()
-        << " counted entry with an empty key is not listed: no lookup can reach it)\n";
+    const std::size_t unlisted = loaded.dictionary.Count() - entries.size();
+    out << "(" << unlisted << (unlisted == 1 ? " counted entry is" : " counted entries are")
+        << " not listed: an empty key or a block without keys, which no lookup can reach)\n";
   }
   return 0;
 }
