@@ -18,6 +18,15 @@ constexpr std::size_t kUnitsAt = (sizeof(ByteRunValue) + alignof(platform::utf16
 ByteRunValue::ByteRunValue(std::uint32_t byte_length, platform::utf16_char* data) noexcept
     : byte_length_(byte_length), data_(data) {}
 
+ByteRunValue::ByteRunValue(ImmortalTag tag) noexcept
+    : RefCountObj(tag), byte_length_(0), data_(nullptr) {}
+
+ByteRunValue* ByteRunValue::Empty() noexcept {
+  alignas(ByteRunValue) static unsigned char storage[sizeof(ByteRunValue)];
+  static ByteRunValue* const empty = new (storage) ByteRunValue(ImmortalTag{});
+  return empty;
+}
+
 ByteRunValue* ByteRunValue::Create(std::uint32_t byte_length, const unsigned char* bytes) {
   const std::size_t units = (std::size_t{byte_length} + 1) / 2;
   if (units > (SIZE_MAX - kUnitsAt) / sizeof(platform::utf16_char)) throw std::bad_alloc();

@@ -18,6 +18,9 @@ class ByteRunValue : public RefCountObj {
   // (zeros when bytes is null); null data for length 0. Raises
   // std::bad_alloc.
   static ByteRunValue* Create(std::uint32_t byte_length, const unsigned char* bytes);
+  // The one empty value of the process: immortal, in static storage, never
+  // destroyed (handles may outlive static destruction).
+  static ByteRunValue* Empty() noexcept;
   ~ByteRunValue() override;
 
   // Frees the single allocation that Create made.
@@ -29,6 +32,7 @@ class ByteRunValue : public RefCountObj {
 
  private:
   ByteRunValue(std::uint32_t byte_length, platform::utf16_char* data) noexcept;
+  explicit ByteRunValue(ImmortalTag tag) noexcept;
 
   std::uint32_t byte_length_;
   platform::utf16_char* data_;  // just after the object, or null

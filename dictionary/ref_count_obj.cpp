@@ -5,6 +5,7 @@ namespace varnel_private {
 RefCountObj::~RefCountObj() = default;
 
 void RefCountObj::Release() noexcept {
+  if (count_ == kImmortal) return;
   if (--count_ <= 0) delete this;
 }
 

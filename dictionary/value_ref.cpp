@@ -15,16 +15,7 @@ ByteRunValue* NewValue(const unsigned char* bytes, std::uint32_t byte_length) {
 
 }  // namespace
 
-ValueRef::ValueRef(EmptyTag) : value_(NewValue(nullptr, 0)) {}
-
-const ValueRef& ValueRef::EmptyValue() {
-  // Released at process exit; handles still alive then keep the buffer alive
-  // through their own references.
-  static const ValueRef empty{EmptyTag{}};
-  return empty;
-}
-
-ValueRef::ValueRef() { Share(EmptyValue().value_); }
+ValueRef::ValueRef() noexcept : value_(ByteRunValue::Empty()) {}
 
 ValueRef::ValueRef(const unsigned char* bytes, std::uint32_t byte_length)
     : value_(NewValue(bytes, byte_length)) {}
@@ -56,11 +47,11 @@ ValueRef& ValueRef::operator=(ValueRef&& other) noexcept {
 
 ValueRef::~ValueRef() { Release(); }
 
-void ValueRef::MakeEmpty() {
-  const ValueRef& empty = EmptyValue();
-  if (value_ == empty.value_) return;
+void ValueRef::MakeEmpty() noexcept {
+  ByteRunValue* const empty = ByteRunValue::Empty();
+  if (value_ == empty) return;
   Release();
-  Share(empty.value_);
+  value_ = empty;
 }
 
 void ValueRef::Release() noexcept {

@@ -10,11 +10,12 @@ namespace varnel_private {
 
 // Holds one reference to a ByteRunValue, or nothing after Release(). Copies
 // share the buffer; a handle stays valid after the store that produced it is
-// gone. Every empty handle shares one process-wide empty value.
+// gone. Every empty handle shares one process-wide empty value, which is
+// never counted, so empty handles on different threads touch no shared count.
 class ValueRef {
  public:
   // Shares the empty value.
-  ValueRef();
+  ValueRef() noexcept;
   // New value holding a copy of the bytes (UTF-16 units in machine order).
   ValueRef(const unsigned char* bytes, std::uint32_t byte_length);
   // New value holding a copy of char_count UTF-16 units.
@@ -28,7 +29,7 @@ class ValueRef {
   ValueRef& operator=(ValueRef&& other) noexcept;
   ~ValueRef();
 
-  void MakeEmpty();
+  void MakeEmpty() noexcept;
   // Drops the reference; the handle then holds nothing (and reads as empty).
   void Release() noexcept;
 
@@ -41,13 +42,11 @@ class ValueRef {
 
   bool IsNull() const noexcept { return value_ == nullptr; }
   bool SharesBufferWith(const ValueRef& other) const noexcept { return value_ == other.value_; }
-  // References held on the buffer (0 for a released handle).
+  // References held on the buffer (0 for a released handle and for the
+  // uncounted empty value).
   std::int32_t UseCount() const noexcept;
 
  private:
-  struct EmptyTag {};
-  explicit ValueRef(EmptyTag);
-  static const ValueRef& EmptyValue();
   void Share(ByteRunValue* value) noexcept;
 
   ByteRunValue* value_ = nullptr;

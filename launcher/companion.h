@@ -9,7 +9,8 @@
 namespace qarn {
 
 // The companion executable under the common program-files folder; creates the
-// maker folder "Morvent" there (one level) when it is missing.
+// maker folder "Morvent" there (one level) when it is missing. Empty when the
+// system gives neither common program-files folder.
 std::string locate_companion();
 
 // The UTF-16 command line of `mode`; null when a text cannot be converted.

@@ -20,13 +20,12 @@ bool append(platform::PathBuffer& buffer, const std::string& text) {
 std::string locate_companion() {
   const char sep = platform::kPathSeparator;
   platform::PathBuffer buffer{};
-  if (platform::special_folder(buffer, platform::kProgramFilesCommonX86) != nullptr) {
-    if (append(buffer, std::string(1, sep)) && append(buffer, "Morvent") &&
-        !platform::path_exists(buffer.data())) {
-      platform::make_directory(buffer.data());  // failure changes nothing
-    }
-  } else {
-    buffer[0] = '\0';
+  if (platform::special_folder(buffer, platform::kProgramFilesCommonX86) == nullptr) {
+    return std::string();
+  }
+  if (append(buffer, std::string(1, sep)) && append(buffer, "Morvent") &&
+      !platform::path_exists(buffer.data())) {
+    platform::make_directory(buffer.data());  // failure changes nothing
   }
   std::string path = buffer.data();
   for (const char* piece : {"QARN", "Kavio", "core"}) {

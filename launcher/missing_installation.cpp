@@ -19,11 +19,43 @@ const char* const kDefaultMessageKey = "Default";
 
 bool is_control(platform::utf16_char unit) { return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F); }
 
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool equals_ignoring_ascii_case(const std::string& text, const char* upper) {
+  std::size_t i = 0;
+  for (; i < text.size() && upper[i] != '\0'; ++i) {
+    if (ascii_upper(text[i]) != upper[i]) return false;
+  }
+  return i == text.size() && upper[i] == '\0';
+}
+
+// Windows opens a device for these names in any folder, also with an
+// extension ("nul.txt") or blanks before it; COM and LPT count the digits 1-9
+// and the superscripts 1-3.
+bool is_device_name(const std::string& name) {
+  std::string stem = name.substr(0, name.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
+    if (equals_ignoring_ascii_case(stem, device)) return true;
+  }
+  if (stem.size() < 4) return false;
+  const std::string prefix = stem.substr(0, 3);
+  if (!equals_ignoring_ascii_case(prefix, "COM") && !equals_ignoring_ascii_case(prefix, "LPT")) {
+    return false;
+  }
+  const std::string digit = stem.substr(3);
+  return (digit.size() == 1 && digit[0] >= '1' && digit[0] <= '9') || digit == "\xC2\xB9" ||
+         digit == "\xC2\xB2" || digit == "\xC2\xB3";
+}
+
 // The locale comes from the caller and becomes one folder name: nothing in it
 // may climb out of the resource folder or name another drive or stream.
 bool is_plain_folder_name(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  if (name.find_first_of("\\/:") != std::string::npos) return false;
+  // Names of dots only, and trailing dots and blanks, which Windows drops
+  // from a name: the folder opened would not be the one named.
+  if (name.find_first_not_of('.') == std::string::npos) return false;
+  if (name.back() == '.' || name.back() == ' ') return false;
+  if (name.find_first_of("\\/:") != std::string::npos || is_device_name(name)) return false;
   const platform::Utf16Text wide = platform::utf8_to_utf16(name.c_str());
   if (!wide) return false;
   for (const platform::utf16_char* unit = wide.get(); *unit != 0; ++unit) {
@@ -60,7 +92,9 @@ std::string missing_installation_text(const std::string& workflow,
                                       const std::string& locale) noexcept {
   try {
     const std::string path = dictionary_path(locale);
-    if (path.empty() || !platform::path_exists(path.c_str())) return kBuiltInDamagedText;
+    // Only a regular file is read: a pipe or a device could block the call
+    // for good, and a folder holds no texts.
+    if (path.empty() || !platform::is_regular_file(path.c_str())) return kBuiltInDamagedText;
     const QARNLauncherLocalizedStrings strings(kKeyPrefix, path);
     return strings.GetString(message_key(workflow));
   } catch (...) {

@@ -17,8 +17,9 @@ void show_message(void* owner, const std::string& caption, const std::string& te
 
 // The locale's dictionary beside the library: <module folder>/QLRes/<locale>/
 // qarn_launcher.vdct. Empty when the locale is not one plain folder name
-// (empty, "." or "..", a separator, a colon, a control character, or text
-// that does not survive UTF-8 -> UTF-16 -> UTF-8) or the library's folder is
+// (empty, dots only, a trailing dot or blank, a device name such as NUL or
+// COM1 in any case, a separator, a colon, a control character, or text that
+// does not survive UTF-8 -> UTF-16 -> UTF-8) or the library's folder is
 // unknown: such a locale must never reach the file system.
 std::string dictionary_path(const std::string& locale);
 
@@ -28,7 +29,8 @@ std::string dictionary_path(const std::string& locale);
 const char* message_key(const std::string& workflow);
 
 // The text report_missing_installation shows: the locale's dictionary entry,
-// or the built-in text when there is no usable dictionary. Never throws.
+// or the built-in text when there is no usable dictionary (none, not a
+// regular file, refused, or memory ran out). Never throws.
 std::string missing_installation_text(const std::string& workflow,
                                       const std::string& locale) noexcept;
 

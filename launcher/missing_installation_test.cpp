@@ -128,9 +128,34 @@ TEST(DictionaryPathTest, LocaleThatIsNoPlainFolderNameGivesNoPath) {
       "\xFF\xFE",
       "a\xED\xA0\x80"
       "b",
+      // Names that Windows does not keep as written: the folder opened would
+      // be another one, or a device.
+      "...",
+      "en_US.",
+      "en_US ",
+      "en_US. .",
+      "CON",
+      "con",
+      "Nul",
+      "nul.txt",
+      "AUX .de",
+      "PRN",
+      "COM1",
+      "lpt9",
+      "COM\xC2\xB9",
+      "LPT\xC2\xB3.x",
+      "CONIN$",
+      "conout$",
   };
   for (const std::string& locale : locales) {
-    EXPECT_EQ(dictionary_path(locale), "") << "locale of " << locale.size() << " bytes";
+    EXPECT_EQ(dictionary_path(locale), "") << "locale " << locale.size() << " bytes: " << locale;
+  }
+  // Near misses stay plain folder names.
+  for (const char* locale :
+       {"CONSOLE", "COM", "COM0", "COM10", "LPT", "NULL", "en.US", ".en", "AUXILIARY",
+        "\xC3\xA9."
+        "x"}) {
+    EXPECT_NE(dictionary_path(locale), "") << locale;
   }
 }
 
@@ -175,6 +200,11 @@ TEST(MissingInstallationTextTest, UnusableDictionaryGivesTheBuiltInText) {
     EXPECT_EQ(missing_installation_text("EULA", locale.name()), kBuiltInDamagedText) << c.what;
   }
   EXPECT_EQ(missing_installation_text("EULA", "qarn_test_no_such_locale"), kBuiltInDamagedText);
+
+  // Only a regular file is read (a pipe could block the call for good).
+  TestLocale folder;
+  std::filesystem::create_directory(std::filesystem::u8path(folder.dictionary()));
+  EXPECT_EQ(missing_installation_text("EULA", folder.name()), kBuiltInDamagedText);
 }
 
 TEST(MissingInstallationTextTest, DictionaryWithoutTheTextGivesTheMissingKeyText) {
@@ -184,10 +214,6 @@ TEST(MissingInstallationTextTest, DictionaryWithoutTheTextGivesTheMissingKeyText
                        u"\"$$$/qarn/provisioning/EULA=licence\"\r\n"));
   EXPECT_EQ(missing_installation_text("Updater", lacking.name()), kMissingKey);
   EXPECT_EQ(missing_installation_text("", lacking.name()), kMissingKey);
-
-  TestLocale folder;
-  std::filesystem::create_directory(std::filesystem::u8path(folder.dictionary()));
-  EXPECT_EQ(missing_installation_text("EULA", folder.name()), kMissingKey);
 }
 
 TEST(MissingInstallationTextTest, LocaleCannotReachOutsideItsFolder) {

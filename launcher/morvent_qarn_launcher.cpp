@@ -10,6 +10,6 @@ morvent_qarn_launcher(const NameValuePair* parameters, void* owner_window, const
   try {
     return qarn::run_launch_request(parameters, owner_window, workflow);
   } catch (...) {
-    return 2;
+    return MORVENT_QARN_START_FAILED;
   }
 }

@@ -1,5 +1,6 @@
 #include "launcher/request_flow.h"
 
+#include <cstring>
 #include <string>
 
 #include "launcher/companion.h"
@@ -12,46 +13,53 @@ namespace qarn {
 namespace {
 
 // Deletes the parameters file when the request ends, unless the companion was
-// handed the file. Also on the way out of an exception.
+// handed the file. Also on the way out of an exception; nothing here needs
+// memory, so running out of it cannot keep the caller's parameters on disk.
 class ParametersFileCleanup {
  public:
   ~ParametersFileCleanup() { remove(); }
-  void watch(const char* quoted_path) { quoted_path_ = quoted_path; }
-  void keep() { quoted_path_.clear(); }
+  // `quoted_path` must outlive the cleanup.
+  void watch(const char* quoted_path) noexcept { quoted_path_ = quoted_path; }
+  void keep() noexcept { quoted_path_ = nullptr; }
   void remove() noexcept {
-    if (quoted_path_.size() < 2) return;
+    if (quoted_path_ == nullptr) return;
+    const std::size_t length = std::strlen(quoted_path_);
     // The quoted path without its enclosing quotes is the file's UTF-8 path.
-    const std::string path = quoted_path_.substr(1, quoted_path_.size() - 2);
-    quoted_path_.clear();
-    const platform::Utf16Text wide = platform::utf8_to_utf16(path.c_str());
-    if (wide) platform::delete_file(wide.get());  // a failed deletion changes nothing
+    platform::PathBuffer path;
+    if (length >= 2 &&
+        platform::copy_to_path_buffer(path, quoted_path_ + 1, length - 2) != nullptr) {
+      platform::delete_file(path.data());  // a failed deletion changes nothing
+    }
+    quoted_path_ = nullptr;
   }
 
  private:
-  std::string quoted_path_;
+  const char* quoted_path_ = nullptr;
 };
 
 }  // namespace
 
 int run_launch_request(const NameValuePair* parameters, void* owner, const char* workflow) {
-  if (workflow == nullptr) return 2;
+  if (workflow == nullptr) return MORVENT_QARN_START_FAILED;
 
   const std::string companion_path = locate_companion();
   const LaunchMode mode = select_launch_mode(workflow);
 
   ParameterSet set(parameters);
+  ParametersFileCleanup cleanup;  // after `set`, which holds the path it watches
   const char* parameters_file = nullptr;
   set.WriteParametersFile(&parameters_file);  // the request goes on whatever the result
-  ParametersFileCleanup cleanup;
-  if (parameters_file != nullptr) cleanup.watch(parameters_file);
+  cleanup.watch(parameters_file);
 
   const LaunchRequest request = resolve_launch_request(mode, set);
 
-  if (platform::path_exists(companion_path.c_str())) {
+  // Without the common folder there is no companion: a path from the drive's
+  // root would start whatever anyone put there.
+  if (!companion_path.empty() && platform::path_exists(companion_path.c_str())) {
     platform::Utf16Text command_line =
         build_command_line(mode, companion_path, request.applet_workflow, request.locale,
                            request.product_identifier, parameters_file);
-    if (!command_line) return 2;
+    if (!command_line) return MORVENT_QARN_START_FAILED;
     if (mode == LaunchMode::kUpdater) {
       cleanup.remove();  // the updater's command line does not refer to it
     }
@@ -64,7 +72,7 @@ int run_launch_request(const NameValuePair* parameters, void* owner, const char*
 
   cleanup.remove();
   report_missing_installation(owner, request.application_name, workflow, request.locale);
-  return 1;
+  return MORVENT_QARN_NOT_INSTALLED;
 }
 
 }  // namespace qarn

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/companion.h"
 #include "launcher/companion_scene_test_util.h"
 #include "platform/process.h"
 #include "platform/scratch_folder_test_util.h"
@@ -65,6 +66,28 @@ TEST_F(RequestFlowTest, AnExceptionRemovesTheParametersFile) {
   platform::set_process_starter(throw_on_start);
   for (const char* workflow : {"First_Launch", "Updater"}) {
     EXPECT_THROW(run_launch_request(kParameters, nullptr, workflow), std::bad_alloc) << workflow;
+    EXPECT_TRUE(parameter_files().empty()) << workflow;
+  }
+}
+
+// Without either common program-files folder the companion has no place: a
+// path from the drive's root (where anyone may create folders) is never
+// started, and the request ends as "not installed".
+TEST_F(RequestFlowTest, NoCommonFolderMeansNotInstalled) {
+  platform::testing::ScopedEnvironment common("QARN_COMMON_FILES", "");
+  platform::testing::ScopedEnvironment x86("QARN_COMMON_FILES_X86", "");
+  platform::PathBuffer folder{};
+  if (platform::special_folder(folder, platform::kProgramFilesCommonX86) != nullptr) {
+    GTEST_SKIP() << "the folder lookup cannot be made to fail on this target";
+  }
+  ScratchFolder scratch;
+  platform::testing::ScopedEnvironment log("QARN_MESSAGE_LOG", (scratch / "log").c_str());
+  EXPECT_EQ(locate_companion(), "");
+  platform::set_process_starter(record_start);
+  for (const char* workflow : {"First_Launch", "Updater"}) {
+    EXPECT_EQ(run_launch_request(kParameters, nullptr, workflow), MORVENT_QARN_NOT_INSTALLED)
+        << workflow;
+    EXPECT_EQ(g_started, u"") << workflow;
     EXPECT_TRUE(parameter_files().empty()) << workflow;
   }
 }

@@ -75,8 +75,17 @@ void build_document(const ParameterSet::Entries& entries, TiXmlDocument& doc) {
 }  // namespace
 
 int ParameterSet::WriteParametersFile(const char** path) {
-  TiXmlDocument doc;
-  build_document(entries_, doc);
+  // Printed into memory before the file exists and written at once: the
+  // same bytes as printing to the file, and running out of memory while
+  // printing leaves no file behind.
+  TiXmlPrinter printer;
+  {
+    TiXmlDocument doc;
+    build_document(entries_, doc);
+    printer.SetIndent("    ");
+    printer.SetLineBreak("\n");
+    doc.Accept(&printer);
+  }
 
   platform::PathBuffer folder{};
   if (platform::temp_folder(folder) == nullptr) return kNoTempFolder;
@@ -93,6 +102,10 @@ int ParameterSet::WriteParametersFile(const char** path) {
     n /= 10;
   }
   char& letter = file_path[name_at + std::strlen("qarnlib_")];
+  // Room for the quoted path is taken first: once the file exists, nothing
+  // may fail before the caller learns its name.
+  std::string quoted;
+  quoted.reserve(file_path.size() + 2);
 
   platform::File file;
   for (letter = 'a'; letter <= 'z'; ++letter) {
@@ -106,17 +119,14 @@ int ParameterSet::WriteParametersFile(const char** path) {
   }
   if (!file) return kNotWritten;
 
-  // Printed into memory and written at once: the same bytes as printing to
-  // the file, without a stream call per piece.
-  TiXmlPrinter printer;
-  printer.SetIndent("    ");
-  printer.SetLineBreak("\n");
-  doc.Accept(&printer);
   std::fwrite(printer.CStr(), 1, printer.Size(), file.get());
   const bool write_error = std::ferror(file.get()) != 0;
   const bool close_error = std::fclose(file.release()) != 0;
 
-  path_text_ = "\"" + file_path + "\"";
+  quoted.push_back('"');
+  quoted.append(file_path);
+  quoted.push_back('"');
+  path_text_.swap(quoted);
   *path = path_text_.c_str();
   return (write_error || close_error) ? kNotWritten : kWritten;
 }

@@ -43,7 +43,7 @@ class ParametersFileTest : public ::testing::Test {
     EXPECT_EQ(quoted, "\"" + (scratch_ / ("qarnlib_a" + digits())) + "\"");
     const std::string file = quoted.substr(1, quoted.size() - 2);
     const std::string bytes = ScratchFolder::read_file(file);
-    platform::delete_file(platform::utf8_to_utf16(file.c_str()).get());  // frees letter a again
+    platform::delete_file(file.c_str());  // frees letter a again
     return bytes;
   }
 };

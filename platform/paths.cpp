@@ -59,6 +59,8 @@ Utf8Text module_folder() {
 
 bool path_exists(const char* path) { return path != nullptr && system::exists(path); }
 
+bool is_regular_file(const char* path) { return path != nullptr && system::is_regular_file(path); }
+
 int make_directory(const char* path) {
   if (path == nullptr) {
     errno = EINVAL;
@@ -75,6 +77,6 @@ File create_new_for_writing(const char* path) {
   return File(path != nullptr ? system::open_shared(path, true) : nullptr);
 }
 
-bool delete_file(const utf16_char* path) { return path != nullptr && system::remove_file(path); }
+bool delete_file(const char* path) noexcept { return path != nullptr && system::remove_file(path); }
 
 }  // namespace platform

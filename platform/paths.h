@@ -42,6 +42,10 @@ Utf8Text module_folder();
 // True when a file or folder of any kind exists at `path`.
 bool path_exists(const char* path);
 
+// True when `path` names a regular file (after links): not a folder, pipe,
+// socket or device, which a reader could wait on for good.
+bool is_regular_file(const char* path);
+
 // Creates one folder level: 0, or -1 with errno set (EEXIST when it exists,
 // EINVAL when the path cannot be converted).
 int make_directory(const char* path);
@@ -58,8 +62,9 @@ File open_for_writing(const char* path);
 // Like open_for_writing, but refuses a file that already exists.
 File create_new_for_writing(const char* path);
 
-// Deletes a file by UTF-16 path; false when it could not be deleted.
-bool delete_file(const utf16_char* path);
+// Deletes a file by UTF-8 path without allocating (the path must fit a
+// PathBuffer); false when it could not be deleted.
+bool delete_file(const char* path) noexcept;
 
 // Sets (or with null, removes) a variable of this process's environment.
 bool set_environment_variable(const char* name, const char* value);

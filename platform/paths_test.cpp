@@ -137,15 +137,15 @@ TEST(CreateNewForWritingTest, RefusesAnExistingFile) {
   EXPECT_EQ(ScratchFolder::read_file(path), "kept");
 }
 
-TEST(DeleteFileTest, DeletesByUtf16Path) {
+TEST(DeleteFileTest, DeletesByUtf8Path) {
   ScratchFolder scratch;
   const std::string path = scratch / "gone \xC3\xA9";
   ScratchFolder::write_file(path, "x");
-  Utf16Text wide = utf8_to_utf16(path.c_str());
   ASSERT_TRUE(path_exists(path.c_str()));
-  EXPECT_TRUE(delete_file(wide.get()));
+  EXPECT_TRUE(delete_file(path.c_str()));
   EXPECT_FALSE(path_exists(path.c_str()));
-  EXPECT_FALSE(delete_file(wide.get()));
+  EXPECT_FALSE(delete_file(path.c_str()));
+  EXPECT_FALSE(delete_file(nullptr));
 }
 
 }  // namespace

@@ -29,9 +29,11 @@ Utf8Text module_path();
 // (a path that cannot be converted does not exist, cannot be made: EINVAL,
 // and cannot be opened).
 bool exists(const char* path);
+bool is_regular_file(const char* path);
 int make_directory(const char* path);  // 0, or -1 with errno set
 std::FILE* open_shared(const char* path, bool exclusive);
-bool remove_file(const utf16_char* path);
+// Never allocates; false when the path does not fit a path buffer.
+bool remove_file(const char* path) noexcept;
 
 }  // namespace system
 }  // namespace platform

@@ -19,12 +19,19 @@ struct FreeDeleter {
 using Utf16Text = std::unique_ptr<utf16_char[], FreeDeleter>;
 using Utf8Text = std::unique_ptr<char[], FreeDeleter>;
 
-// New UTF-16 copy of a NUL-terminated UTF-8 text, or null. Ill-formed input is
-// replaced by U+FFFD, never refused. "" gives an allocated empty text.
+// Zero-filled room for `count` elements of `size` bytes on the C runtime heap,
+// for the texts above. Raises std::bad_alloc when there is none: a text that
+// could not be made must never pass for a path that does not exist.
+void* allocate_zeroed(std::size_t count, std::size_t size);
+
+// New UTF-16 copy of a NUL-terminated UTF-8 text; null for a null text.
+// Ill-formed input is replaced by U+FFFD, never refused. "" gives an
+// allocated empty text. Raises std::bad_alloc.
 Utf16Text utf8_to_utf16(const char* text);
 
-// New UTF-8 copy of a NUL-terminated UTF-16 text, or null. Unpaired surrogates
-// become U+FFFD.
+// New UTF-8 copy of a NUL-terminated UTF-16 text; null for a null text or one
+// the system cannot convert. Unpaired surrogates become U+FFFD. Raises
+// std::bad_alloc.
 Utf8Text utf16_to_utf8(const utf16_char* text);
 
 // Length in units of a NUL-terminated UTF-16 text.

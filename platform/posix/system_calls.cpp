@@ -24,14 +24,9 @@ namespace system {
 namespace {
 
 Utf8Text copy_of(const std::string& text) {
-  Utf8Text out(static_cast<char*>(std::calloc(text.size() + 1, 1)));
-  if (out) std::memcpy(out.get(), text.c_str(), text.size());
+  Utf8Text out(static_cast<char*>(allocate_zeroed(text.size() + 1, 1)));
+  std::memcpy(out.get(), text.c_str(), text.size());
   return out;
-}
-
-std::string to_narrow(const utf16_char* path) {
-  Utf8Text utf8 = utf16_to_utf8(path);
-  return utf8 ? std::string(utf8.get()) : std::string();
 }
 
 // mkdir -p: the shell's create flag makes every missing level.
@@ -104,6 +99,11 @@ bool exists(const char* path) {
   return ::stat(path, &st) == 0;
 }
 
+bool is_regular_file(const char* path) {
+  struct stat st {};
+  return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 int make_directory(const char* path) { return ::mkdir(path, 0777); }
 
 std::FILE* open_shared(const char* path, bool exclusive) {
@@ -116,7 +116,7 @@ std::FILE* open_shared(const char* path, bool exclusive) {
   return f;
 }
 
-bool remove_file(const utf16_char* path) { return ::unlink(to_narrow(path).c_str()) == 0; }
+bool remove_file(const char* path) noexcept { return ::unlink(path) == 0; }
 
 }  // namespace system
 

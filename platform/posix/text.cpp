@@ -13,8 +13,7 @@ Utf16Text utf8_to_utf16(const char* text) {
   const std::size_t bytes = std::strlen(text);
   const ConversionResult needed = multibyte_to_utf16(CodePage::kUtf8, text, bytes, nullptr, 0);
   if (needed.status != ConversionStatus::kOk) return nullptr;
-  Utf16Text out(static_cast<utf16_char*>(std::calloc(needed.length + 1, sizeof(utf16_char))));
-  if (!out) return nullptr;
+  Utf16Text out(static_cast<utf16_char*>(allocate_zeroed(needed.length + 1, sizeof(utf16_char))));
   if (bytes > 0 &&
       multibyte_to_utf16(CodePage::kUtf8, text, bytes, out.get(), needed.length).status !=
           ConversionStatus::kOk) {
@@ -28,8 +27,7 @@ Utf8Text utf16_to_utf8(const utf16_char* text) {
   const std::size_t units = utf16_length(text);
   const ConversionResult needed = utf16_to_multibyte(CodePage::kUtf8, text, units, nullptr, 0);
   if (needed.status != ConversionStatus::kOk) return nullptr;
-  Utf8Text out(static_cast<char*>(std::calloc(needed.length + 1, 1)));
-  if (!out) return nullptr;
+  Utf8Text out(static_cast<char*>(allocate_zeroed(needed.length + 1, 1)));
   if (units > 0 &&
       utf16_to_multibyte(CodePage::kUtf8, text, units, out.get(), needed.length).status !=
           ConversionStatus::kOk) {

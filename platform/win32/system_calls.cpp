@@ -29,14 +29,13 @@ namespace {
 constexpr DWORD kFolderBufferUnits = 1024;
 
 Utf16Text allocate(std::size_t units) {
-  return Utf16Text(static_cast<utf16_char*>(std::calloc(units, sizeof(utf16_char))));
+  return Utf16Text(static_cast<utf16_char*>(allocate_zeroed(units, sizeof(utf16_char))));
 }
 
 }  // namespace
 
 Utf8Text folder_path(int folder_id) {
   Utf16Text buffer = allocate(kFolderBufferUnits);
-  if (!buffer) return nullptr;
   const HRESULT hr = ::SHGetFolderPathW(nullptr, folder_id | CSIDL_FLAG_CREATE, nullptr,
                                         SHGFP_TYPE_CURRENT, as_wide(buffer.get()));
   if (hr != 0) return nullptr;
@@ -45,7 +44,6 @@ Utf8Text folder_path(int folder_id) {
 
 Utf8Text temp_path() {
   Utf16Text buffer = allocate(kFolderBufferUnits + 1);
-  if (!buffer) return nullptr;
   const DWORD n = ::GetTempPathW(kFolderBufferUnits, as_wide(buffer.get()));
   // A result beyond the buffer is the size it would need: the folder did not fit.
   if (n == 0 || n > kFolderBufferUnits) return nullptr;
@@ -57,7 +55,6 @@ Utf8Text module_path() {
   HMODULE self = reinterpret_cast<HMODULE>(&__ImageBase);
   for (DWORD units = 260; units <= 32768 * 2; units *= 2) {
     Utf16Text buffer = allocate(units + 1);
-    if (!buffer) return nullptr;
     DWORD n = ::GetModuleFileNameW(self, as_wide(buffer.get()), units);
     if (n == 0) n = ::GetModuleFileNameW(nullptr, as_wide(buffer.get()), units);
     if (n == 0) return nullptr;
@@ -69,6 +66,25 @@ Utf8Text module_path() {
 bool exists(const char* path) {
   const Utf16Text wide = utf8_to_utf16(path);
   return wide && ::_waccess_s(as_wide(wide.get()), 0) == 0;
+}
+
+bool is_regular_file(const char* path) {
+  const Utf16Text wide = utf8_to_utf16(path);
+  if (!wide) return false;
+  const DWORD attributes = ::GetFileAttributesW(as_wide(wide.get()));
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+    return false;
+  }
+  // Attributes alone do not tell a pipe or a console from a file: the
+  // handle's type does. Opened for attributes only, shared with everyone.
+  const HANDLE file = ::CreateFileW(as_wide(wide.get()), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool disk = ::GetFileType(file) == FILE_TYPE_DISK;
+  ::CloseHandle(file);
+  return disk;
 }
 
 int make_directory(const char* path) {
@@ -95,7 +111,15 @@ std::FILE* open_shared(const char* path, bool exclusive) {
   return f;
 }
 
-bool remove_file(const utf16_char* path) { return ::DeleteFileW(as_wide(path)) != 0; }
+bool remove_file(const char* path) noexcept {
+  // Converted on the stack: a deletion on the way out of a failed request
+  // must not need the heap.
+  wchar_t wide[kPathBufferSize];
+  if (::MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, static_cast<int>(kPathBufferSize)) == 0) {
+    return false;
+  }
+  return ::DeleteFileW(wide) != 0;
+}
 
 }  // namespace system
 
