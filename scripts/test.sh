@@ -14,7 +14,7 @@ step() {
 }
 
 jobs=$(nproc)
-for preset in native native-asan win32; do
+for preset in native native-asan native-tsan win32; do
   if cmake --preset "$preset" >/dev/null; then
     step cmake --build --preset "$preset" -j "$jobs"
   else
@@ -22,7 +22,7 @@ for preset in native native-asan win32; do
   fi
 done
 
-for preset in native native-asan win32; do
+for preset in native native-asan native-tsan win32; do
   step ctest --preset "$preset"
 done
 
