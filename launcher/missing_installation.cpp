@@ -88,8 +88,7 @@ const char* message_key(const std::string& workflow) {
   return kDefaultMessageKey;
 }
 
-std::string missing_installation_text(const std::string& workflow,
-                                      const std::string& locale) noexcept {
+std::string missing_installation_text(const std::string& workflow, const std::string& locale) {
   try {
     const std::string path = dictionary_path(locale);
     // Only a regular file is read: a pipe or a device could block the call
@@ -98,14 +97,10 @@ std::string missing_installation_text(const std::string& workflow,
     const QARNLauncherLocalizedStrings strings(kKeyPrefix, path);
     return strings.GetString(message_key(workflow));
   } catch (...) {
-    // A damaged dictionary, a conversion failure or exhausted memory: the
-    // user still learns what is wrong.
+    // A damaged dictionary or exhausted memory: the user still learns what
+    // is wrong.
   }
-  try {
-    return kBuiltInDamagedText;
-  } catch (...) {
-    return std::string();  // not even the built-in text fits in memory
-  }
+  return kBuiltInDamagedText;
 }
 
 void report_missing_installation(void* owner, const std::string& application_name,
@@ -114,7 +109,7 @@ void report_missing_installation(void* owner, const std::string& application_nam
 }
 
 void show_message(void* owner, const std::string& caption, const std::string& text) {
-  // A text that cannot be converted goes as null: the system shows its default.
+  // A text the system cannot convert goes as null: it shows its default.
   const platform::Utf16Text wide_caption = platform::utf8_to_utf16(caption.c_str());
   const platform::Utf16Text wide_text = platform::utf8_to_utf16(text.c_str());
   platform::message_box(owner, wide_caption.get(), wide_text.get());

@@ -8,7 +8,9 @@ namespace qarn {
 extern const char* const kBuiltInDamagedText;
 
 // Shows the message for `workflow` in `locale`, captioned `application_name`,
-// owned by `owner`; returns when the user has dismissed it. Never throws.
+// owned by `owner`; returns when the user has dismissed it. Raises
+// std::bad_alloc, and then shows nothing, only when memory does not suffice
+// for the message itself.
 void report_missing_installation(void* owner, const std::string& application_name,
                                  const std::string& workflow, const std::string& locale);
 
@@ -30,8 +32,8 @@ const char* message_key(const std::string& workflow);
 
 // The text report_missing_installation shows: the locale's dictionary entry,
 // or the built-in text when there is no usable dictionary (none, not a
-// regular file, refused, or memory ran out). Never throws.
-std::string missing_installation_text(const std::string& workflow,
-                                      const std::string& locale) noexcept;
+// regular file, refused, or memory ran out while reading it). Raises
+// std::bad_alloc only when not even the built-in text fits in memory.
+std::string missing_installation_text(const std::string& workflow, const std::string& locale);
 
 }  // namespace qarn
