@@ -1,6 +1,7 @@
 // The parameters file: every parameter as XML in the user's temp folder, for
 // the companion application. Its bytes are the interface to the companion.
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "params/parameter_set.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "platform/thread.h"
 #include "tinyxml.h"
 
@@ -24,15 +26,26 @@ constexpr const char* kNameTemplate = "qarnlib_XXXXXX";
 constexpr std::size_t kMaxFolderBytes =
     platform::kPathBufferSize - 2 - (sizeof("qarnlib_XXXXXX") - 1);
 
-bool is_hex_digit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+int hex_digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
 }
 
-// TinyXML copies text from "&#x" on unchanged, so a malformed reference would
-// reach the file raw and could carry markup. Every "&#x" that does not start a
-// well-formed reference ("&#x", hex digits, ";") gets its "&" written as the
-// reference "&#x26;", which TinyXML passes through and a parser reads as "&".
-std::string neutralize_malformed_references(const std::string& text) {
+// The characters an XML 1.0 document may hold (its production Char).
+bool is_xml_char(std::uint32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// TinyXML copies text from "&#x" on unchanged, so a reference that is not
+// one a parser accepts would reach the file raw: it could carry markup, or
+// name a character XML forbids (&#x0;, &#xD800;, &#x110000;) and make the
+// whole file unreadable. Only "&#x", hex digits and ";" naming an XML
+// character pass; any other "&#x" gets its "&" written as the reference
+// "&#x26;", which TinyXML passes through and a parser reads as "&".
+std::string neutralize_unusable_references(const std::string& text) {
   std::size_t at = text.find("&#x");
   if (at == std::string::npos) return text;
   std::string out;
@@ -40,14 +53,43 @@ std::string neutralize_malformed_references(const std::string& text) {
   std::size_t done = 0;
   for (; at != std::string::npos; at = text.find("&#x", at + 1)) {
     std::size_t end = at + 3;
-    while (end < text.size() && is_hex_digit(text[end])) ++end;
-    if (end > at + 3 && end < text.size() && text[end] == ';') continue;  // well-formed
+    std::uint32_t code = 0;
+    for (; end < text.size(); ++end) {
+      const int digit = hex_digit_value(text[end]);
+      if (digit < 0) break;
+      // Past U+10FFFF the value stops growing: it is refused either way.
+      if (code <= 0x10FFFF) code = code * 16 + static_cast<std::uint32_t>(digit);
+    }
+    const bool well_formed = end > at + 3 && end < text.size() && text[end] == ';';
+    if (well_formed && is_xml_char(code)) continue;
     out.append(text, done, at - done);
     out += "&#x26;";
     done = at + 1;
   }
   out.append(text, done, std::string::npos);
   return out;
+}
+
+// U+FFFE and U+FFFF are well-formed UTF-8 but no XML characters, and no
+// reference can stand for them: they become U+FFFD like ill-formed input.
+std::string replace_noncharacters(std::string text) {
+  for (std::size_t at = text.find("\xEF\xBF"); at != std::string::npos;
+       at = text.find("\xEF\xBF", at + 1)) {
+    // Well-formed text: EF always leads three bytes, so a match is a character.
+    if (at + 2 < text.size() && (text[at + 2] == '\xBE' || text[at + 2] == '\xBF')) {
+      text[at + 2] = '\xBD';
+    }
+  }
+  return text;
+}
+
+// A name or value as the file may carry it: well-formed UTF-8 (replaced
+// where the command line's conversion replaces it), XML characters only,
+// references a parser accepts. Bytes below 0x20 stay: TinyXML writes them as
+// "&#xHH;", which the companion's reader takes although XML 1.0 does not.
+std::string xml_text(const std::string& text) {
+  return neutralize_unusable_references(
+      replace_noncharacters(platform::replace_ill_formed_utf8(text)));
 }
 
 // Nodes are linked in as they are made: inserting copies would clone the tree.
@@ -67,8 +109,8 @@ void build_document(const ParameterSet::Entries& entries, TiXmlDocument& doc) {
   TiXmlElement* list = link_end_child<TiXmlElement>(*root, "ketlib_parameters");
   for (const auto& [name, value] : entries) {
     TiXmlElement* key = link_end_child<TiXmlElement>(*list, "key");
-    key->SetAttribute("name", neutralize_malformed_references(name));
-    link_end_child<TiXmlText>(*key, neutralize_malformed_references(value));
+    key->SetAttribute("name", xml_text(name));
+    link_end_child<TiXmlText>(*key, xml_text(value));
   }
 }
 

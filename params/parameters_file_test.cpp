@@ -81,11 +81,40 @@ TEST_F(ParametersFileTest, EscapingOfNamesAndValues) {
       {"&#x;", "&#x26;#x;"},
       {"&#xZZ;", "&#x26;#xZZ;"},
       {"end &#x41", "end &#x26;#x41"},
+      // A reference passes only when it names a character XML 1.0 allows;
+      // each case pairs neighbours on both sides of a bound.
+      {"&#x0;", "&#x26;#x0;"},
+      {"&#x8;&#x9;&#xA;&#xB;", "&#x26;#x8;&#x9;&#xA;&#x26;#xB;"},
+      {"&#xC;&#xD;&#xE;", "&#x26;#xC;&#xD;&#x26;#xE;"},
+      {"&#x1F;&#x20;", "&#x26;#x1F;&#x20;"},
+      {"&#xD7FF;&#xD800;", "&#xD7FF;&#x26;#xD800;"},
+      {"&#xdfff;&#xe000;", "&#x26;#xdfff;&#xe000;"},
+      {"&#xFFFD;&#xFFFE;&#xFFFF;&#x10000;", "&#xFFFD;&#x26;#xFFFE;&#x26;#xFFFF;&#x10000;"},
+      {"&#x10FFFF;&#x110000;", "&#x10FFFF;&#x26;#x110000;"},
+      // Leading zeros count for nothing; a value past 32 bits does not wrap.
+      {"&#x00000041;&#x100000041;", "&#x00000041;&#x26;#x100000041;"},
+      // Ill-formed UTF-8 becomes U+FFFD where the command line's conversion
+      // puts it; U+FFFE and U+FFFF, no XML characters, become U+FFFD too.
+      {"a\x80z\xFF", "a\xEF\xBF\xBDz\xEF\xBF\xBD"},
+      {"\xC0\xAF\xE0\x80\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xE2\x82<\xE2\x82", "\xEF\xBF\xBD&lt;\xEF\xBF\xBD"},
+      {"\xEF\xBF\xBD\xEF\xBF\xBE\xEF\xBF\xBF\xF4\x8F\xBF\xBF",
+       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xF4\x8F\xBF\xBF"},
+      // A replacement never joins the text around it into a reference.
+      {"&\x80#x41;", "&amp;\xEF\xBF\xBD#x41;"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(write({{"k", c.value}}), kHead + "    <ketlib_parameters>\n        <key name=\"k\">" +
                                            c.written +
                                            "</key>\n    </ketlib_parameters>\n</KETLIB_Kavio>\n")
+        << c.value;
+    // Names are escaped alike; one holding a double quote goes between apostrophes.
+    const char quote = std::string(c.value).find('"') == std::string::npos ? '"' : '\'';
+    EXPECT_EQ(write({{c.value, "v"}}),
+              kHead + "    <ketlib_parameters>\n        <key name=" + quote + c.written + quote +
+                  ">v</key>\n    </ketlib_parameters>\n</KETLIB_Kavio>\n")
         << c.value;
   }
 }

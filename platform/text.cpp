@@ -1,6 +1,9 @@
 #include "platform/text.h"
 
+#include <algorithm>
 #include <new>
+
+#include "platform/codepage.h"
 
 namespace platform {
 
@@ -15,6 +18,43 @@ std::size_t utf16_length(const utf16_char* text) noexcept {
   std::size_t n = 0;
   while (text[n] != 0) ++n;
   return n;
+}
+
+std::string replace_ill_formed_utf8(const std::string& text) {
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return text;
+  // Through UTF-16 and back on the converter of the target (Windows' own on
+  // Windows), so that the replacements are the ones every other conversion
+  // of the same text makes. UTF-16 from it holds no unpaired surrogate, so
+  // the way back changes nothing more.
+  const ConversionResult units =
+      multibyte_to_utf16(CodePage::kUtf8, text.data(), text.size(), nullptr, 0);
+  utf16_string wide(units.length, u'\0');
+  if (units.status == ConversionStatus::kOk &&
+      multibyte_to_utf16(CodePage::kUtf8, text.data(), text.size(), &wide[0], wide.size()).status ==
+          ConversionStatus::kOk) {
+    const ConversionResult bytes =
+        utf16_to_multibyte(CodePage::kUtf8, wide.data(), wide.size(), nullptr, 0);
+    std::string out(bytes.length, '\0');
+    if (bytes.status == ConversionStatus::kOk &&
+        utf16_to_multibyte(CodePage::kUtf8, wide.data(), wide.size(), &out[0], out.size()).status ==
+            ConversionStatus::kOk) {
+      return out;
+    }
+  }
+  // Only Windows' converter can refuse, and only counts above INT_MAX, which
+  // a 32-bit process cannot hold twice over; should it, every non-ASCII byte
+  // is replaced, which is still well-formed.
+  std::string out;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x80) {
+      out.push_back(c);
+    } else {
+      out += "\xEF\xBF\xBD";
+    }
+  }
+  return out;
 }
 
 }  // namespace platform

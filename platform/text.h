@@ -34,6 +34,12 @@ Utf16Text utf8_to_utf16(const char* text);
 // std::bad_alloc.
 Utf8Text utf16_to_utf8(const utf16_char* text);
 
+// The UTF-8 text as the UTF-16 conversion reads it, back in UTF-8: every
+// ill-formed sequence replaced by U+FFFD exactly where utf8_to_utf16 (the
+// command line's converter) replaces it, every well-formed character and any
+// NUL kept. Throws std::bad_alloc when memory runs out.
+std::string replace_ill_formed_utf8(const std::string& text);
+
 // Length in units of a NUL-terminated UTF-16 text.
 std::size_t utf16_length(const utf16_char* text) noexcept;
 

@@ -60,5 +60,38 @@ TEST(TextTest, Utf16ToUtf8) {
             "b");
 }
 
+// The replacements of utf8_to_utf16, kept in UTF-8; on both targets.
+TEST(TextTest, ReplaceIllFormedUtf8) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const std::string r = "\xEF\xBF\xBD";
+  const Case cases[] = {
+      {"", ""},
+      {"plain & <ascii>\x01\x7F", "plain & <ascii>\x01\x7F"},
+      {std::string("a\0b", 3), std::string("a\0b", 3)},
+      // Well-formed characters stay, noncharacters and the highest included.
+      {"\xC2\x80\xC3\xA9\xE2\x80\xA6\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBE\xF0\x9F\x98\x80"
+       "\xF4\x8F\xBF\xBF",
+       "\xC2\x80\xC3\xA9\xE2\x80\xA6\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBE\xF0\x9F\x98\x80"
+       "\xF4\x8F\xBF\xBF"},
+      {"a\x80z", "a" + r + "z"},                    // lone continuation
+      {"\xFE\xFF", r + r},                          // bytes that never start one
+      {"\xC0\xAF", r + r},                          // overlong lead
+      {"\xC1\xBF", r + r},                          // overlong lead
+      {"\xE0\x80\xAF", r + r},                      // overlong: lead and second byte as one
+      {"\xF0\x80\x80\xAF", r + r + r},              // overlong four-byte form
+      {"\xED\xA0\x80", r + r},                      // encoded lead surrogate
+      {"\xED\xBF\xBF\xED\xB0\x80", r + r + r + r},  // encoded trail surrogates
+      {"\xF4\x90\x80\x80", r + r + r},              // above U+10FFFF
+      {"\xF5\x80", r + r},                          // no such lead
+      {"x\xE2\x82", "x" + r},                       // cut at the end
+      {"\xE2\x82<", r + "<"},                       // cut by ASCII, which stays
+      {"\xF0\x9F\x98\xC3\xA9", r + "\xC3\xA9"},     // cut by a whole character
+  };
+  for (const Case& c : cases) EXPECT_EQ(replace_ill_formed_utf8(c.in), c.out) << c.in;
+}
+
 }  // namespace
 }  // namespace platform
