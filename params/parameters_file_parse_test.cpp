@@ -440,7 +440,7 @@ TEST(ParametersFileParseTest, RandomNamesAndValuesParseBackAsTheirText) {
     const std::string quoted = path;
     const std::string file_path = quoted.substr(1, quoted.size() - 2);
     const std::string file = ScratchFolder::read_file(file_path);
-    platform::delete_file(platform::utf8_to_utf16(file_path.c_str()).get());
+    platform::delete_file(file_path.c_str());
 
     Keys expected;
     for (const auto& [name, value] : set.entries()) {
