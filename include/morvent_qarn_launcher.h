@@ -1,6 +1,6 @@
 /*
  * Morvent_QARN_Launcher: starts the companion application for a first-run or
- * maintenance workflow. Plain C interface; one call at a time.
+ * maintenance workflow. Plain C interface; calls may come from any thread.
  */
 #ifndef MORVENT_QARN_LAUNCHER_H
 #define MORVENT_QARN_LAUNCHER_H
@@ -32,7 +32,8 @@ typedef struct NameValuePair {
 enum {
   MORVENT_QARN_STARTED = 0,       /* the companion's process was created */
   MORVENT_QARN_NOT_INSTALLED = 1, /* companion missing; the message was shown */
-  MORVENT_QARN_START_FAILED = 2   /* companion present but could not be started */
+  MORVENT_QARN_START_FAILED = 2   /* companion present but could not be started, or the
+                                     request could not be completed */
 };
 
 /* Starts the companion application for `workflow` (UTF-8, not null).
