@@ -25,7 +25,19 @@ endfunction()
 
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/install)
-run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+if(CROSS)
+  # Installed as a builder with a certificate installs: the install step
+  # strips and then signs. The certificate is a throwaway one.
+  set(signing ${WORK_DIR}/signing)
+  file(MAKE_DIRECTORY ${signing})
+  run(${OPENSSL} req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=QARN throwaway test signer"
+    -addext extendedKeyUsage=codeSigning -keyout ${signing}/key.pem -out ${signing}/cert.pem)
+  run(${CMAKE_COMMAND} -DCMAKE_INSTALL_PREFIX=${prefix}
+    -DQARN_SIGNING_CERT=${signing}/cert.pem -DQARN_SIGNING_KEY=${signing}/key.pem
+    -P ${BUILD_DIR}/cmake_install.cmake)
+else()
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+endif()
 
 if(CROSS)
   set(exe .exe)
@@ -132,9 +144,6 @@ expect_in("${run_output}" "morvent_qarn_launcher\n" "symbolized export at ${addr
 expect_in("${run_output}" "launcher/morvent_qarn_launcher.cpp:" "symbolized export at ${address}")
 
 if(CROSS)
-  run(${CMAKE_COMMAND} -DFILE=${library} -DOBJDUMP=${OBJDUMP}
-    -P ${SOURCE_DIR}/packaging/check_pe.cmake)
-
   # Version resources (UTF-16 strings) in every shipped binary.
   foreach(b IN LISTS binaries)
     run(strings -e l ${prefix}/${b})
@@ -144,21 +153,17 @@ if(CROSS)
     endforeach()
   endforeach()
 
-  # Signing as a builder with a certificate does it; the hosts below run the
-  # signed files.
-  set(signing ${WORK_DIR}/signing)
-  file(MAKE_DIRECTORY ${signing})
-  run(${OPENSSL} req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=QARN throwaway test signer"
-    -addext extendedKeyUsage=codeSigning -keyout ${signing}/key.pem -out ${signing}/cert.pem)
-  set(to_sign "")
+  # Every shipped binary is signed, the signature holds (after the strip), and
+  # the installed DLL still passes the PE checks; the hosts below run the
+  # signed files. An unsigned image fails the same verification.
   foreach(b IN LISTS binaries)
-    list(APPEND to_sign ${prefix}/${b})
+    run(${OSSLSIGNCODE} verify -in ${prefix}/${b} -CAfile ${signing}/cert.pem)
   endforeach()
-  run(${SOURCE_DIR}/scripts/sign-windows.sh ${signing}/cert.pem ${signing}/key.pem ${to_sign})
-  foreach(f IN LISTS to_sign)
-    run(${OSSLSIGNCODE} verify -in ${f} -CAfile ${signing}/cert.pem)
-    expect_in("${run_output}" "Signature verification: ok" "signature of ${f}")
-  endforeach()
+  execute_process(COMMAND ${OSSLSIGNCODE} verify -in ${BUILD_DIR}/bin/${LIBRARY_FILE}
+    -CAfile ${signing}/cert.pem RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "osslsigncode verify accepts the unsigned ${BUILD_DIR}/bin/${LIBRARY_FILE}")
+  endif()
   run(${CMAKE_COMMAND} -DFILE=${library} -DOBJDUMP=${OBJDUMP}
     -P ${SOURCE_DIR}/packaging/check_pe.cmake)
 endif()
