@@ -1,7 +1,8 @@
-/* A host that loads Morvent_QARN_Launcher.dll at run time from its own
- * folder (never from the search path), calls the export once and frees the
- * library again. Prints the result and exits with it; 69 when the library
- * cannot be loaded. */
+/* A host that loads Morvent_QARN_Launcher.dll at run time by its full path
+ * in the program's own folder (a bare name would let the DLL search path
+ * choose the file), calls the export once and frees the library again.
+ * Prints the result and exits with it; 69 when the library cannot be
+ * loaded. */
 #include <stdio.h>
 #include <string.h>
 #include <wchar.h>
@@ -21,9 +22,9 @@ int main(void) {
   }
   wcscpy(slash + 1, name);
 
-  HMODULE library = LoadLibraryExW(path, NULL, LOAD_WITH_ALTERED_SEARCH_PATH);
+  HMODULE library = LoadLibraryW(path);
   if (library == NULL) {
-    fprintf(stderr, "LoadLibraryExW failed: error %lu\n", GetLastError());
+    fprintf(stderr, "LoadLibraryW failed: error %lu\n", GetLastError());
     return 69;
   }
   /* GetProcAddress returns a generic function pointer: convert through the
