@@ -1,14 +1,8 @@
-# qarn_add_layer(NAME DIR [DEPS ...]): a static library of every .cpp in DIR
-# except the tests; sources are globbed so that adding a file needs no edit here.
+# qarn_add_layer(NAME SOURCES ... [DEPS ...]): a static library of SOURCES
+# (usually qarn_glob_sources' list, so that adding a file needs no edit of a
+# CMakeLists.txt) that uses the layers or libraries in DEPS.
 function(qarn_add_layer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  if(NOT ARG_SOURCES)
-    # A layer whose sources are still to come.
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
-    return()
-  endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})

@@ -16,14 +16,12 @@ else()
   include(GoogleTest)
 endif()
 
-# qarn_add_test_suite(NAME SOURCES ... DEPS ...): one GoogleTest executable.
+# qarn_add_test_suite(NAME SOURCES ... DEPS ... [ENVIRONMENT ...]): one
+# GoogleTest executable.
 # Natively every test case is its own ctest test; under Wine one executable is
 # one ctest test, which keeps the number of Wine process starts small.
 function(qarn_add_test_suite name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
-  if(NOT ARG_SOURCES)
-    return()
-  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   qarn_set_warnings(${name})

@@ -5,6 +5,18 @@
 #ifndef MORVENT_QARN_LAUNCHER_H
 #define MORVENT_QARN_LAUNCHER_H
 
+/* Version of this header and of the library it comes with. */
+#define MORVENT_QARN_VERSION_MAJOR 1
+#define MORVENT_QARN_VERSION_MINOR 0
+#define MORVENT_QARN_VERSION_PATCH 0
+#define MORVENT_QARN_VERSION_TEXT_(major, minor, patch) #major "." #minor "." #patch
+#define MORVENT_QARN_VERSION_TEXT(major, minor, patch) \
+  MORVENT_QARN_VERSION_TEXT_(major, minor, patch)
+/* "1.0.0" */
+#define MORVENT_QARN_VERSION_STRING                                                 \
+  MORVENT_QARN_VERSION_TEXT(MORVENT_QARN_VERSION_MAJOR, MORVENT_QARN_VERSION_MINOR, \
+                            MORVENT_QARN_VERSION_PATCH)
+
 #if defined(_WIN32)
 #define MORVENT_QARN_CALL __cdecl
 #if defined(MORVENT_QARN_BUILDING)

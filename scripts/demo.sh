@@ -34,9 +34,8 @@ trap 'scripts/wine-session down "$session" >/dev/null 2>&1 || true' EXIT
 note "WINEPREFIX=$WINEPREFIX DISPLAY=$DISPLAY"
 
 # Where the launcher looks for the companion: the 32-bit common program-files
-# folder, Morvent\QARN\Kavio\core\Kavio.exe.
+# folder of the 64-bit prefix, Morvent\QARN\Kavio\core\Kavio.exe.
 common="$WINEPREFIX/drive_c/Program Files (x86)/Common Files"
-[ -d "$common" ] || common="$WINEPREFIX/drive_c/Program Files/Common Files"
 core="$common/Morvent/QARN/Kavio/core"
 
 launch() {  # launch LOG ARGS...: qarn-launch under Wine, its output in LOG

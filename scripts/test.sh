@@ -14,7 +14,8 @@ step() {
 }
 
 jobs=$(nproc)
-for preset in native native-asan native-tsan win32; do
+presets=(native native-asan native-tsan win32 win64)
+for preset in "${presets[@]}"; do
   if cmake --preset "$preset" >/dev/null; then
     step cmake --build --preset "$preset" -j "$jobs"
   else
@@ -22,7 +23,7 @@ for preset in native native-asan native-tsan win32; do
   fi
 done
 
-for preset in native native-asan native-tsan win32; do
+for preset in "${presets[@]}"; do
   step ctest --preset "$preset"
 done
 

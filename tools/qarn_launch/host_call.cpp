@@ -14,7 +14,16 @@ namespace qarn_launch {
 std::string DefaultLibraryPath() {
   const platform::Utf8Text folder = platform::module_folder();
   const std::string base = folder ? std::string(folder.get()) + platform::kPathSeparator : "";
-  return base + "Morvent_QARN_Launcher" + platform::kSharedLibrarySuffix;
+  const std::string name = std::string("Morvent_QARN_Launcher") + platform::kSharedLibrarySuffix;
+  const std::string beside = base + name;
+  // In the installed package the tools are in bin/ and the library in the
+  // runtime folder beside it.
+  const std::string packaged = base + ".." + platform::kPathSeparator + QARN_PACKAGE_RUNTIME_DIR +
+                               platform::kPathSeparator + name;
+  if (!platform::path_exists(beside.c_str()) && platform::path_exists(packaged.c_str())) {
+    return packaged;
+  }
+  return beside;
 }
 
 int RunLaunch(const LaunchCommand& command, std::ostream& out, std::ostream& err) {

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "morvent_qarn_launcher.h"
 #include "tools/qarn_launch/usage_formatter.h"
 
 namespace qarn_launch {
@@ -35,6 +36,8 @@ std::optional<int> ParseLaunchCommand(const std::vector<std::string>& arguments,
       "Example: qarn-launch First_Launch MorventCode=1234 AppName=\"Lumetra Studio\"");
   app.allow_windows_style_options(false);
   app.prefix_command();
+  app.set_version_flag("--version", std::string("qarn-launch ") + MORVENT_QARN_VERSION_STRING,
+                       "print the version and exit");
   std::string library;
   app.add_option("--library", library,
                  "the launcher library (default: Morvent_QARN_Launcher beside qarn-launch)");

@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "morvent_qarn_launcher.h"
+
 namespace qarn_launch {
 namespace {
 
@@ -106,6 +108,15 @@ TEST(ParseLaunchCommandTest, HelpDescribesTheCommandLine) {
   EXPECT_NE(p.out.find("Usage: qarn-launch [OPTIONS] WORKFLOW [NAME=VALUE ...]"), std::string::npos)
       << p.out;
   EXPECT_NE(p.out.find("--hold-message-box"), std::string::npos);
+}
+
+TEST(ParseLaunchCommandTest, VersionIsTheHeadersAndOnlyAnOptionBeforeTheWorkflow) {
+  Parsed p = Parse({"--version"});
+  EXPECT_EQ(p.status, 0);
+  EXPECT_EQ(p.out, std::string("qarn-launch ") + MORVENT_QARN_VERSION_STRING + "\n");
+  // After the workflow it is an argument, and not NAME=VALUE.
+  p = Parse({"Updater", "--version"});
+  EXPECT_EQ(p.status, kExitUsage);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "morvent_qarn_launcher.h"
 #include "tools/vexword/compile_command.h"
 #include "tools/vexword/dictionary_file.h"
 #include "tools/vexword/dump_command.h"
@@ -18,6 +19,7 @@ int RunVexword(const std::vector<std::string>& arguments, std::ostream& out, std
   // Paths such as /tmp/x are files, never Windows-style options.
   app.allow_windows_style_options(false);
   app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("vexword ") + MORVENT_QARN_VERSION_STRING);
   app.footer(
       "Exit status: 0 success, 1 findings (absent key, lint errors, refused compile), 2 unreadable "
       "input or usage error, 3 output not written.\nRun vexword SUBCOMMAND --help for details.");
