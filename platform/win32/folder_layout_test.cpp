@@ -100,5 +100,22 @@ TEST(FolderLayoutTest, X86FolderTheSystemCannotGiveFallsBackToTheCommonOne) {
   EXPECT_EQ(folder(kProgramFilesCommonX86), kX86CommonFiles);
 }
 
+// Neither folder to be had: no folder at all, so that the launcher never
+// builds the companion's path from the drive's root.
+TEST(FolderLayoutTest, NeitherCommonFolderGivesNoFolder) {
+  ScratchFolder scratch;
+  const std::string file = scratch / "plain-file";
+  ScratchFolder::write_file(file, "x");
+  const Utf16Text x86 = utf8_to_utf16((file + "\\Common Files (x86)").c_str());
+  const Utf16Text common = utf8_to_utf16((file + "\\Common Files").c_str());
+  {
+    ScopedCurrentVersionValue x86_value(L"CommonFilesDir (x86)", as_wide(x86.get()));
+    ScopedCurrentVersionValue common_value(L"CommonFilesDir", as_wide(common.get()));
+    ASSERT_TRUE(x86_value.set() && common_value.set());
+    EXPECT_EQ(folder(kProgramFilesCommonX86), "(none)");
+  }
+  EXPECT_EQ(folder(kProgramFilesCommonX86), kX86CommonFiles);
+}
+
 }  // namespace
 }  // namespace platform
