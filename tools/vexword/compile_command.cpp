@@ -4,7 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
+#include <ostream>
+#include <streambuf>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -47,6 +48,27 @@ bool HoldsExactly(varnel_private::VexwordDictionary& loaded,
   return true;
 }
 
+// An output stream buffer that appends to a string, so the written file is
+// not copied out of a string stream afterwards.
+class StringSink : public std::streambuf {
+ public:
+  explicit StringSink(std::string& bytes) : bytes_(bytes) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof()))
+      bytes_.push_back(traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    bytes_.append(s, static_cast<std::size_t>(n));
+    return n;
+  }
+
+ private:
+  std::string& bytes_;
+};
+
 bool WriteWhole(const std::string& path, const std::string& bytes) {
   namespace fs = std::filesystem;
   const fs::path target = fs::u8path(path);
@@ -76,9 +98,10 @@ int RunCompile(const std::string& in_path, const std::string& out_path, bool big
   std::string header_text;
   {
     // The input and its loaded form are gone before the binary file is made.
-    const std::optional<std::string> bytes = ReadFileBytes(in_path, err);
+    std::optional<std::string> bytes = ReadFileBytes(in_path, err);
     if (!bytes) return kExitBadInput;
     LoadedDictionary loaded = LoadDictionary(*bytes);
+    bytes.reset();  // the store holds copies of its texts
     if (!loaded.failure.empty() || !loaded.dictionary.IsLoaded()) {
       err << "vexword: " << in_path << " does not load cleanly"
           << (loaded.failure.empty() ? "" : " (" + loaded.failure + ")")
@@ -102,12 +125,12 @@ int RunCompile(const std::string& in_path, const std::string& out_path, bool big
   options.header_text = std::move(header_text);
   std::string binary;
   {
-    std::ostringstream written(std::ios::binary);
+    StringSink sink(binary);
+    std::ostream written(&sink);
     if (!varnel_private::WriteBinaryDictionary(written, entries, options)) {
       err << "vexword: the entries of " << in_path << " cannot be stored in a binary dictionary\n";
       return kExitFindings;
     }
-    binary = std::move(written).str();
   }
 
   // The file must give back exactly what went in.
