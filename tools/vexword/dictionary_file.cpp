@@ -44,10 +44,15 @@ class ViewBuffer : public std::streambuf {
 };
 
 constexpr std::size_t kChunk = 1 << 16;
+// What DetectForm needs of a file's start.
+constexpr std::size_t kFormBytes = 25;
 
 }  // namespace
 
-std::optional<std::string> ReadFileBytes(const std::string& path, std::ostream& err) {
+namespace {
+
+// The open file, or nullopt with a message on `err`.
+std::optional<std::ifstream> OpenFile(const std::string& path, std::ostream& err) {
   const platform::Utf16Text wide = platform::utf8_to_utf16(path.c_str());
   if (!wide) {
     err << "vexword: " << path << ": cannot convert the path\n";
@@ -58,6 +63,15 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::ostream& 
     err << "vexword: " << path << ": cannot open the file\n";
     return std::nullopt;
   }
+  return in;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFileBytes(const std::string& path, std::ostream& err) {
+  std::optional<std::ifstream> file = OpenFile(path, err);
+  if (!file) return std::nullopt;
+  std::ifstream& in = *file;
   // One read of the size the file has; a file that cannot seek (a pipe) or
   // that grows meanwhile is read on in chunks until its end.
   std::string bytes;
@@ -81,6 +95,29 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::ostream& 
     return std::nullopt;
   }
   return bytes;
+}
+
+std::optional<LoadedDictionary> LoadDictionaryFile(const std::string& path, std::ostream& err) {
+  std::optional<std::ifstream> file = OpenFile(path, err);
+  if (!file) return std::nullopt;
+  std::ifstream& in = *file;
+  LoadedDictionary loaded;
+  std::string start(kFormBytes, '\0');
+  in.read(&start[0], static_cast<std::streamsize>(start.size()));
+  start.resize(static_cast<std::size_t>(in.gcount()));
+  loaded.form = DetectForm(start);
+  in.clear();
+  in.seekg(0);
+  try {
+    loaded.dictionary.Load(&in);
+  } catch (const varnel_private::KtErrException& e) {
+    loaded.failure = std::string("text conversion failed (") + e.what() + ")";
+  }
+  if (in.bad()) {
+    err << "vexword: " << path << ": read error\n";
+    return std::nullopt;
+  }
+  return loaded;
 }
 
 LoadedDictionary LoadDictionary(const std::string& bytes) {
