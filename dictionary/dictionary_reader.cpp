@@ -316,10 +316,20 @@ MultibyteReader::MultibyteReader(std::istream& stream)
 MultibyteReader::~MultibyteReader() = default;
 
 const platform::utf16_char* MultibyteReader::ReadLine() {
+  const char* bytes = nullptr;
+  std::uint32_t length = 0;
+  if (!ReadLineBytes(bytes, length)) return nullptr;
+  WideBuffer& line = Line();
+  ConvertToWide(bytes, length, line, nullptr);
+  line.Append(0);
+  return line.Data();
+}
+
+bool MultibyteReader::ReadLineBytes(const char*& bytes, std::uint32_t& length) {
   bytes_.SetLength(0);
   std::istream& stream = Stream();
   std::streambuf* source = SourceOf(stream);
-  if (source == nullptr) return nullptr;
+  if (source == nullptr) return false;
   // The byte that stopped the line; zero also for the end of input.
   char stop = '\0';
   for (;;) {
@@ -329,16 +339,15 @@ const platform::utf16_char* MultibyteReader::ReadLine() {
       const char* end = FindByteStop(next, next + available);
       const auto run = static_cast<std::size_t>(end - next);
       if (run < available && bytes_.Length() == 0) {
-        // The whole line is in the get area: converted from there, with the
-        // outcome of converting a copy. The bytes stay in place after the
-        // stream has moved past them (a failed conversion leaves it there too).
+        // The whole line is in the get area: handed out from there. The
+        // bytes stay in place after the stream has moved past them, until
+        // the stream is read again.
         stop = *end;
         GetArea::Consume(*source, run + 1);
-        if (stop == '\0' && run == 0) return nullptr;
-        WideBuffer& line = Line();
-        ConvertToWide(next, static_cast<std::uint32_t>(run), line, nullptr);
-        line.Append(0);
-        return line.Data();
+        if (stop == '\0' && run == 0) return false;
+        bytes = next;
+        length = static_cast<std::uint32_t>(run);
+        return true;
       }
       AppendRun(bytes_, next, run);
       if (run < available) {
@@ -357,11 +366,10 @@ const platform::utf16_char* MultibyteReader::ReadLine() {
     }
     bytes_.Append(byte);
   }
-  if (stop == '\0' && bytes_.Length() == 0) return nullptr;
-  WideBuffer& line = Line();
-  ConvertToWide(bytes_.Data(), bytes_.Length(), line, nullptr);
-  line.Append(0);
-  return line.Data();
+  if (stop == '\0' && bytes_.Length() == 0) return false;
+  bytes = bytes_.Data();
+  length = bytes_.Length();
+  return true;
 }
 
 std::unique_ptr<DictionaryReader> CreateReader(std::istream& stream) {

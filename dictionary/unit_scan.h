@@ -49,6 +49,16 @@ inline unsigned LowestSetBit(std::uint64_t value) {
 #endif
 }
 
+constexpr std::uint64_t kByteOnes = 0x0101010101010101u;
+constexpr std::uint64_t kByteHighs = 0x8080808080808080u;
+
+// Set exactly when some byte of `word` equals `byte` (the lowest flag is
+// exact, as for the lanes).
+inline std::uint64_t HasByte(std::uint64_t word, char byte) {
+  const std::uint64_t v = word ^ (kByteOnes * static_cast<unsigned char>(byte));
+  return (v - kByteOnes) & ~v & kByteHighs;
+}
+
 }  // namespace unit_scan
 
 // Position of the first unit of text[0, length) that is `a`, or `length`.
@@ -84,6 +94,27 @@ inline std::uint32_t FindAnyUnit(const platform::utf16_char* text, std::uint32_t
     i += 4;
   }
   while (i < length && text[i] != a && text[i] != b && text[i] != c) ++i;
+  return i;
+}
+
+// Position of the first byte of bytes[from, length) that is `a`, `b` or `c`
+// or at 0x80 and above, or `length`.
+inline std::uint32_t FindAnyByteOrHigh(const char* bytes, std::uint32_t from, std::uint32_t length,
+                                       char a, char b, char c) {
+  std::uint32_t i = from;
+  if (unit_scan::HostIsLittleEndian()) {
+    for (; length - i >= 8; i += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes + i, sizeof word);
+      const std::uint64_t found = unit_scan::HasByte(word, a) | unit_scan::HasByte(word, b) |
+                                  unit_scan::HasByte(word, c) | (word & unit_scan::kByteHighs);
+      if (found != 0) return i + unit_scan::LowestSetBit(found) / 8;
+    }
+  }
+  for (; i < length; ++i) {
+    const char byte = bytes[i];
+    if (byte == a || byte == b || byte == c || static_cast<unsigned char>(byte) >= 0x80) break;
+  }
   return i;
 }
 
