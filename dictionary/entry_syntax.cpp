@@ -128,23 +128,31 @@ void ParseMultibyteLine(DictionaryTable& table, const char* bytes, std::uint32_t
     table.MarkNotLoaded();
     return;
   }
+  const utf16_char* value = scratch.value.Data();  // an empty value without "="
+  std::uint32_t value_length = 0;
   if (split.has_value) {
     // The value runs to the next unescaped quote of the converted rest; the
-    // unit before the rest is the equals sign, never a backslash.
+    // unit before the rest is the equals sign, never a backslash. Up to a
+    // quote that no escape or entity precedes, it is stored as converted.
     const std::uint32_t rest = length - split.key_end - 1;
     ConvertToWide(bytes + split.key_end + 1, rest, scratch.units, nullptr);
-    const std::uint32_t units = scratch.units.Length();
-    const std::uint32_t value_length = FindUnescapedQuote(scratch.units.Data(), units);
-    DecodeValueInto(scratch.units.Data(), value_length, scratch.value);
-  } else {
-    scratch.value.SetLength(0);
+    const utf16_char* units = scratch.units.Data();
+    const std::uint32_t count = scratch.units.Length();
+    const std::uint32_t plain = PlainRun(units, count, kQuote);
+    if (plain == count || units[plain] == kQuote) {
+      value = units;
+      value_length = plain;
+    } else {
+      DecodeValueInto(units, FindUnescapedQuote(units, count), scratch.value);
+      value = scratch.value.Data();
+      value_length = scratch.value.Length();
+    }
   }
-  if (scratch.value.Length() > kMaxStoredBytes / 2) {
+  if (value_length > kMaxStoredBytes / 2) {
     table.MarkNotLoaded();
     return;
   }
-  if (!table.AddEntry(bytes + split.key_start, key_length, scratch.value.Data(),
-                      scratch.value.Length())) {
+  if (!table.AddEntry(bytes + split.key_start, key_length, value, value_length)) {
     table.MarkNotLoaded();
   }
 }
