@@ -193,8 +193,16 @@ void ParseLine(DictionaryTable& table, const utf16_char* line, std::uint32_t len
     table.MarkNotLoaded();
     return;
   }
-  DecodeValueInto(region + split.value_start, split.value_length, scratch.value);
-  if (scratch.value.Length() > kMaxStoredBytes / 2) {
+  // A value without escapes or entity leads is stored from the line itself
+  // (the region holds no zero unit).
+  const utf16_char* value = region + split.value_start;
+  std::uint32_t value_length = split.value_length;
+  if (PlainRun(value, value_length, 0) != value_length) {
+    DecodeValueInto(value, value_length, scratch.value);
+    value = scratch.value.Data();
+    value_length = scratch.value.Length();
+  }
+  if (value_length > kMaxStoredBytes / 2) {
     table.MarkNotLoaded();
     return;
   }
@@ -202,8 +210,7 @@ void ParseLine(DictionaryTable& table, const utf16_char* line, std::uint32_t len
   scratch.key.SetLength(0);
   scratch.key.Reserve(split.key_length == 0 ? 1 : split.key_length);
   NarrowKey(region + split.key_start, split.key_length, scratch.key.Data());
-  if (!table.AddEntry(scratch.key.Data(), split.key_length, scratch.value.Data(),
-                      scratch.value.Length())) {
+  if (!table.AddEntry(scratch.key.Data(), split.key_length, value, value_length)) {
     table.MarkNotLoaded();
   }
 }
