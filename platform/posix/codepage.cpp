@@ -322,6 +322,16 @@ inline bool put_utf8_checked(const utf16_char* units, std::size_t count, std::si
                              std::size_t end, char* out, std::size_t capacity,
                              std::size_t& written) {
   while (i < end) {
+    // ASCII, the bulk of most texts, four units at a time.
+    if (end - i >= 4 && capacity - written >= 4 && four_ascii(units + i)) {
+      out[written] = static_cast<char>(units[i]);
+      out[written + 1] = static_cast<char>(units[i + 1]);
+      out[written + 2] = static_cast<char>(units[i + 2]);
+      out[written + 3] = static_cast<char>(units[i + 3]);
+      i += 4;
+      written += 4;
+      continue;
+    }
     if (capacity - written < utf8_bytes_at(units, count, i)) return false;
     i += put_utf8(units, count, i, out, written);
   }
@@ -349,12 +359,12 @@ ConversionResult utf16_to_utf8(const utf16_char* units, std::size_t count, char*
   std::size_t written = 0;
   std::size_t i = 0;
 #ifdef PLATFORM_UTF8_SSE2
-  // Eight units a step. An all-ASCII step is packed into eight bytes. Any
-  // other step without surrogates writes each unit's one to three bytes as
-  // one four-byte store; the spare bytes of a store are overwritten by the
-  // units after it, so such a step needs three more units behind it and
-  // room for its bytes plus three. A step with a surrogate goes character
-  // by character. `dirty` is the end of what the stores have touched.
+  // Eight units a step. An all-ASCII step is packed into eight bytes; a step
+  // below U+0800 writes two bytes a unit (see there). Any other step without
+  // surrogates writes each unit's one to three bytes as one four-byte store; the spare bytes of a
+  // store are overwritten by the units after it, so such a step needs three more units behind it
+  // and room for its bytes plus three. A step with a surrogate goes character by character. `dirty`
+  // is the end of what the stores have touched.
   const __m128i zero = _mm_setzero_si128();
   std::size_t dirty = 0;
   while (count - i >= 8) {
@@ -376,11 +386,33 @@ ConversionResult utf16_to_utf8(const utf16_char* units, std::size_t count, char*
       if (!put_utf8_checked(units, count, i, i + 8, out, capacity, written)) break;
       continue;
     }
-    const auto below_800 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(top5, zero)));
-    // Two mask bits a lane: one extra byte per lane from U+0080, another
-    // from U+0800.
-    const auto step = static_cast<std::size_t>(
-        8 + (__builtin_popcount(~ascii & 0xFFFFu) + __builtin_popcount(~below_800 & 0xFFFFu)) / 2);
+    const __m128i is_below_800 = _mm_cmpeq_epi16(top5, zero);
+    const auto below_800 = static_cast<unsigned>(_mm_movemask_epi8(is_below_800));
+    // Eight bytes and, per lane, one more from U+0080 and another from
+    // U+0800: each test gives -1 when true, and the byte sums add the lanes
+    // (the host has no population-count instruction to rely on).
+    const __m128i is_ascii = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(-0x80)), zero);
+    const __m128i extra = _mm_sub_epi16(
+        _mm_set1_epi16(2),
+        _mm_add_epi16(_mm_srli_epi16(is_ascii, 15), _mm_srli_epi16(is_below_800, 15)));
+    const __m128i sums = _mm_sad_epu8(extra, zero);
+    const auto step = static_cast<std::size_t>(8 + _mm_cvtsi128_si32(sums) +
+                                               _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    if (below_800 == 0xFFFFu) {
+      // Two bytes a unit, the second of an ASCII unit a spare one that the
+      // next unit overwrites: one more unit must follow.
+      if (count - i <= 8 || room < step + 1) break;
+      for (std::size_t k = 0; k < 8; ++k) {
+        const std::uint32_t u = units[i + k];
+        const bool two = u >= 0x80;
+        out[written] = static_cast<char>(two ? (0xC0 | (u >> 6)) : u);
+        out[written + 1] = static_cast<char>(0x80 | (u & 0x3F));
+        written += 1 + static_cast<std::size_t>(two);
+      }
+      dirty = written + 1;
+      i += 8;
+      continue;
+    }
     if (count - i < 11 || room < step + 3) break;
     for (std::size_t k = 0; k < 8; ++k) {
       const std::uint32_t word = utf8_word(units[i + k]);
