@@ -85,6 +85,16 @@ std::streambuf* SourceOf(std::istream& stream) {
 const char* FindByteStop(const char* p, const char* end) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kHighs = 0x8080808080808080u;
+#ifdef VARNEL_SCAN_SSE2
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = unit_scan::Load16(p);
+    const unsigned found =
+        unit_scan::Mask(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))),
+                                     _mm_cmpeq_epi8(v, _mm_setzero_si128())));
+    if (found != 0) return p + unit_scan::LowestSetBit(found);
+  }
+#endif
   while (end - p >= 8) {
     std::uint64_t word = 0;
     std::memcpy(&word, p, sizeof word);
@@ -156,6 +166,20 @@ std::uint64_t WideStopCandidates(std::uint64_t lanes) {
 std::size_t FindWideStop(const char* bytes, std::size_t units, bool big_endian) {
   const bool swap = big_endian != HostIsBigEndian();
   std::size_t i = 0;
+#ifdef VARNEL_SCAN_SSE2
+  // Zero, LF, CR, and U+2028/U+2029 (equal once bit 0 is set).
+  for (; units - i >= 8; i += 8) {
+    __m128i v = unit_scan::Load16(bytes + 2 * i);
+    if (swap) v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi16(v, unit_scan::Lanes(kLineFeed)),
+                                      _mm_cmpeq_epi16(v, unit_scan::Lanes(kCarriageReturn)));
+    const __m128i others = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_setzero_si128()),
+                                        _mm_cmpeq_epi16(_mm_or_si128(v, unit_scan::Lanes(1)),
+                                                        unit_scan::Lanes(kParagraphSeparator)));
+    const unsigned found = unit_scan::Mask(_mm_or_si128(ends, others));
+    if (found != 0) return i + unit_scan::LowestSetBit(found) / 2;
+  }
+#endif
   while (units - i >= 4) {
     std::uint64_t word = 0;
     std::memcpy(&word, bytes + 2 * i, sizeof word);
