@@ -446,6 +446,24 @@ ConversionResult multibyte_to_utf16(CodePage page, const char* bytes, std::size_
   const std::size_t n = std::min(count, capacity);
   const auto* in = reinterpret_cast<const unsigned char*>(bytes);
   std::size_t i = 0;
+#ifdef PLATFORM_UTF8_SSE2
+  // Outside 80-9F every Windows-1252 byte is its own code point: sixteen
+  // such bytes are widened at once.
+  const __m128i zero = _mm_setzero_si128();
+  for (; n - i >= 16; i += 16) {
+    __m128i v;
+    std::memcpy(&v, in + i, sizeof v);
+    const __m128i c1 = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(-0x20)), _mm_set1_epi8(-0x80));
+    if (_mm_movemask_epi8(c1) != 0) {
+      for (std::size_t k = 0; k < 16; ++k) out[i + k] = windows1252_to_unit(in[i + k]);
+      continue;
+    }
+    const __m128i low = _mm_unpacklo_epi8(v, zero);
+    const __m128i high = _mm_unpackhi_epi8(v, zero);
+    std::memcpy(out + i, &low, sizeof low);
+    std::memcpy(out + i + 8, &high, sizeof high);
+  }
+#endif
   for (; n - i >= 4; i += 4) {
     out[i] = windows1252_to_unit(in[i]);
     out[i + 1] = windows1252_to_unit(in[i + 1]);
