@@ -83,8 +83,8 @@ std::streambuf* SourceOf(std::istream& stream) {
 
 // First byte of [p, end) that ends a line (LF, CR or zero), or end.
 const char* FindByteStop(const char* p, const char* end) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  constexpr std::uint64_t kOnes = unit_scan::kByteOnes;
+  constexpr std::uint64_t kHighs = unit_scan::kByteHighs;
 #ifdef VARNEL_SCAN_SSE2
   for (; end - p >= 16; p += 16) {
     const __m128i v = unit_scan::Load16(p);
@@ -137,12 +137,7 @@ utf16_char UnitOf(unsigned char first, unsigned char second, bool big_endian) {
                     : static_cast<utf16_char>((static_cast<unsigned>(second) << 8) | first);
 }
 
-bool HostIsBigEndian() {
-  const std::uint16_t probe = 0x0102;
-  unsigned char first = 0;
-  std::memcpy(&first, &probe, 1);
-  return first == 0x01;
-}
+bool HostIsBigEndian() { return !unit_scan::HostIsLittleEndian(); }
 
 // Exchanges the two bytes of each 16-bit lane.
 std::uint64_t SwapLanes(std::uint64_t word) {
@@ -154,8 +149,8 @@ std::uint64_t SwapLanes(std::uint64_t word) {
 // unit is one. No borrow reaches a lane before the first flagged one, so the
 // lowest flag is exact, and the result is 0 when no lane is a candidate.
 std::uint64_t WideStopCandidates(std::uint64_t lanes) {
-  constexpr std::uint64_t kOnes = 0x0001000100010001u;
-  constexpr std::uint64_t kHighs = 0x8000800080008000u;
+  constexpr std::uint64_t kOnes = unit_scan::kLaneOnes;
+  constexpr std::uint64_t kHighs = unit_scan::kLaneHighs;
   const std::uint64_t below = (lanes - kOnes * 0x000E) & ~lanes & kHighs;
   const std::uint64_t separator = (lanes ^ (kOnes * kLineSeparator)) & (kOnes * 0xFFFE);
   const std::uint64_t separators = (separator - kOnes) & ~separator & kHighs;
