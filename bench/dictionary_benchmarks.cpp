@@ -6,6 +6,7 @@
 #include <libintl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -158,25 +159,61 @@ void BM_Load(benchmark::State& state, std::size_t size, Form form) {
                           static_cast<std::int64_t>(BytesOf(w, form)));
 }
 
-// The physical limit of a load: the whole file into memory with one read.
-void BM_ReadFile(benchmark::State& state, std::size_t size, Form form) {
+// A page-aligned buffer: a read into a buffer 16 bytes past a page boundary
+// (what new char[n] gives for large n) runs at a third of the speed here.
+struct PageBuffer {
+  static constexpr std::size_t kPage = 4096;
+  struct Free {
+    void operator()(char* p) const { std::free(p); }
+  };
+  std::unique_ptr<char, Free> data;
+  explicit PageBuffer(std::size_t bytes)
+      : data(static_cast<char*>(std::aligned_alloc(kPage, (bytes + kPage - 1) / kPage * kPage))) {}
+};
+
+void SetReadCounters(benchmark::State& state, const Workload& w, Form form) {
+  SetSizeCounters(state, w);
+  state.counters["file_bytes"] = static_cast<double>(BytesOf(w, form));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(BytesOf(w, form)));
+}
+
+// The physical limit of a load: open, size, one read of the whole file into
+// a page-aligned buffer of fresh memory (allocated in the timed part, freed
+// with the timer paused), as a load must fill memory it has just obtained.
+void BM_ReadFresh(benchmark::State& state, std::size_t size, Form form) {
   const Workload& w = WorkloadFor(size);
   if (!Usable(state, w, form)) return;
   const std::string& path = PathOf(w, form);
   for (auto _ : state) {
     std::ifstream in(path, std::ios::binary);
     const auto bytes = static_cast<std::size_t>(std::filesystem::file_size(path));
-    std::unique_ptr<char[]> buffer(new char[bytes]);
-    in.read(buffer.get(), static_cast<std::streamsize>(bytes));
-    benchmark::DoNotOptimize(buffer[bytes - 1]);
+    PageBuffer buffer(bytes);
+    in.read(buffer.data.get(), static_cast<std::streamsize>(bytes));
+    benchmark::DoNotOptimize(buffer.data.get()[bytes - 1]);
     state.PauseTiming();
-    buffer.reset();
+    buffer.data.reset();
     state.ResumeTiming();
   }
-  SetSizeCounters(state, w);
-  state.counters["file_bytes"] = static_cast<double>(BytesOf(w, form));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(BytesOf(w, form)));
+  SetReadCounters(state, w, form);
+}
+
+// The same read into one page-aligned buffer touched before timing starts:
+// the bare cost of moving the bytes, with no page faults.
+void BM_ReadWarm(benchmark::State& state, std::size_t size, Form form) {
+  const Workload& w = WorkloadFor(size);
+  if (!Usable(state, w, form)) return;
+  const std::string& path = PathOf(w, form);
+  const auto file_bytes = static_cast<std::size_t>(std::filesystem::file_size(path));
+  PageBuffer buffer(file_bytes);
+  std::memset(buffer.data.get(), 1, file_bytes);
+  for (auto _ : state) {
+    std::ifstream in(path, std::ios::binary);
+    const auto bytes = static_cast<std::size_t>(std::filesystem::file_size(path));
+    in.read(buffer.data.get(), static_cast<std::streamsize>(bytes));
+    benchmark::DoNotOptimize(buffer.data.get()[bytes - 1]);
+  }
+  SetReadCounters(state, w, form);
 }
 
 // Without the copy-out: the handle alone, which shows the store's own cost.
@@ -326,8 +363,11 @@ void RegisterDictionaryBenchmarks(const std::vector<std::size_t>& sizes) {
       Sized(benchmark::RegisterBenchmark(("load/" + std::string(NameOf(form)) + at).c_str(),
                                          BM_Load, n, form),
             n);
-      Sized(benchmark::RegisterBenchmark(("read_file/" + std::string(NameOf(form)) + at).c_str(),
-                                         BM_ReadFile, n, form),
+      Sized(benchmark::RegisterBenchmark(("read_fresh/" + std::string(NameOf(form)) + at).c_str(),
+                                         BM_ReadFresh, n, form),
+            n);
+      Sized(benchmark::RegisterBenchmark(("read_warm/" + std::string(NameOf(form)) + at).c_str(),
+                                         BM_ReadWarm, n, form),
             n);
     }
     for (const bool hit : {true, false}) {

@@ -28,7 +28,7 @@ constexpr std::uint32_t kMaxCount = std::numeric_limits<std::uint32_t>::max();
 // from 80 on has begun one. So a leading ASCII run converts unit for unit,
 // and only the rest needs the platform.
 std::uint32_t AsciiPrefix(const char* bytes, std::uint32_t count) {
-  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  constexpr std::uint64_t kHighs = unit_scan::kByteHighs;
   std::uint32_t i = 0;
   for (; count - i >= 8; i += 8) {
     std::uint64_t word = 0;

@@ -83,8 +83,18 @@ std::streambuf* SourceOf(std::istream& stream) {
 
 // First byte of [p, end) that ends a line (LF, CR or zero), or end.
 const char* FindByteStop(const char* p, const char* end) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  constexpr std::uint64_t kOnes = unit_scan::kByteOnes;
+  constexpr std::uint64_t kHighs = unit_scan::kByteHighs;
+#ifdef VARNEL_SCAN_SSE2
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = unit_scan::Load16(p);
+    const unsigned found =
+        unit_scan::Mask(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))),
+                                     _mm_cmpeq_epi8(v, _mm_setzero_si128())));
+    if (found != 0) return p + unit_scan::LowestSetBit(found);
+  }
+#endif
   while (end - p >= 8) {
     std::uint64_t word = 0;
     std::memcpy(&word, p, sizeof word);
@@ -127,12 +137,7 @@ utf16_char UnitOf(unsigned char first, unsigned char second, bool big_endian) {
                     : static_cast<utf16_char>((static_cast<unsigned>(second) << 8) | first);
 }
 
-bool HostIsBigEndian() {
-  const std::uint16_t probe = 0x0102;
-  unsigned char first = 0;
-  std::memcpy(&first, &probe, 1);
-  return first == 0x01;
-}
+bool HostIsBigEndian() { return !unit_scan::HostIsLittleEndian(); }
 
 // Exchanges the two bytes of each 16-bit lane.
 std::uint64_t SwapLanes(std::uint64_t word) {
@@ -144,8 +149,8 @@ std::uint64_t SwapLanes(std::uint64_t word) {
 // unit is one. No borrow reaches a lane before the first flagged one, so the
 // lowest flag is exact, and the result is 0 when no lane is a candidate.
 std::uint64_t WideStopCandidates(std::uint64_t lanes) {
-  constexpr std::uint64_t kOnes = 0x0001000100010001u;
-  constexpr std::uint64_t kHighs = 0x8000800080008000u;
+  constexpr std::uint64_t kOnes = unit_scan::kLaneOnes;
+  constexpr std::uint64_t kHighs = unit_scan::kLaneHighs;
   const std::uint64_t below = (lanes - kOnes * 0x000E) & ~lanes & kHighs;
   const std::uint64_t separator = (lanes ^ (kOnes * kLineSeparator)) & (kOnes * 0xFFFE);
   const std::uint64_t separators = (separator - kOnes) & ~separator & kHighs;
@@ -156,6 +161,20 @@ std::uint64_t WideStopCandidates(std::uint64_t lanes) {
 std::size_t FindWideStop(const char* bytes, std::size_t units, bool big_endian) {
   const bool swap = big_endian != HostIsBigEndian();
   std::size_t i = 0;
+#ifdef VARNEL_SCAN_SSE2
+  // Zero, LF, CR, and U+2028/U+2029 (equal once bit 0 is set).
+  for (; units - i >= 8; i += 8) {
+    __m128i v = unit_scan::Load16(bytes + 2 * i);
+    if (swap) v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi16(v, unit_scan::Lanes(kLineFeed)),
+                                      _mm_cmpeq_epi16(v, unit_scan::Lanes(kCarriageReturn)));
+    const __m128i others = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_setzero_si128()),
+                                        _mm_cmpeq_epi16(_mm_or_si128(v, unit_scan::Lanes(1)),
+                                                        unit_scan::Lanes(kParagraphSeparator)));
+    const unsigned found = unit_scan::Mask(_mm_or_si128(ends, others));
+    if (found != 0) return i + unit_scan::LowestSetBit(found) / 2;
+  }
+#endif
   while (units - i >= 4) {
     std::uint64_t word = 0;
     std::memcpy(&word, bytes + 2 * i, sizeof word);
@@ -316,10 +335,20 @@ MultibyteReader::MultibyteReader(std::istream& stream)
 MultibyteReader::~MultibyteReader() = default;
 
 const platform::utf16_char* MultibyteReader::ReadLine() {
+  const char* bytes = nullptr;
+  std::uint32_t length = 0;
+  if (!ReadLineBytes(bytes, length)) return nullptr;
+  WideBuffer& line = Line();
+  ConvertToWide(bytes, length, line, nullptr);
+  line.Append(0);
+  return line.Data();
+}
+
+bool MultibyteReader::ReadLineBytes(const char*& bytes, std::uint32_t& length) {
   bytes_.SetLength(0);
   std::istream& stream = Stream();
   std::streambuf* source = SourceOf(stream);
-  if (source == nullptr) return nullptr;
+  if (source == nullptr) return false;
   // The byte that stopped the line; zero also for the end of input.
   char stop = '\0';
   for (;;) {
@@ -329,16 +358,15 @@ const platform::utf16_char* MultibyteReader::ReadLine() {
       const char* end = FindByteStop(next, next + available);
       const auto run = static_cast<std::size_t>(end - next);
       if (run < available && bytes_.Length() == 0) {
-        // The whole line is in the get area: converted from there, with the
-        // outcome of converting a copy. The bytes stay in place after the
-        // stream has moved past them (a failed conversion leaves it there too).
+        // The whole line is in the get area: handed out from there. The
+        // bytes stay in place after the stream has moved past them, until
+        // the stream is read again.
         stop = *end;
         GetArea::Consume(*source, run + 1);
-        if (stop == '\0' && run == 0) return nullptr;
-        WideBuffer& line = Line();
-        ConvertToWide(next, static_cast<std::uint32_t>(run), line, nullptr);
-        line.Append(0);
-        return line.Data();
+        if (stop == '\0' && run == 0) return false;
+        bytes = next;
+        length = static_cast<std::uint32_t>(run);
+        return true;
       }
       AppendRun(bytes_, next, run);
       if (run < available) {
@@ -357,11 +385,10 @@ const platform::utf16_char* MultibyteReader::ReadLine() {
     }
     bytes_.Append(byte);
   }
-  if (stop == '\0' && bytes_.Length() == 0) return nullptr;
-  WideBuffer& line = Line();
-  ConvertToWide(bytes_.Data(), bytes_.Length(), line, nullptr);
-  line.Append(0);
-  return line.Data();
+  if (stop == '\0' && bytes_.Length() == 0) return false;
+  bytes = bytes_.Data();
+  length = bytes_.Length();
+  return true;
 }
 
 std::unique_ptr<DictionaryReader> CreateReader(std::istream& stream) {

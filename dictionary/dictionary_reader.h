@@ -78,6 +78,10 @@ class MultibyteReader : public DictionaryReader {
 
   // Raises KtErrException when a line cannot be converted.
   const platform::utf16_char* ReadLine() override;
+  // The next line's bytes before conversion, with the stream moved exactly
+  // as ReadLine moves it; false at the end of input. Valid until the stream
+  // is read again.
+  bool ReadLineBytes(const char*& bytes, std::uint32_t& length);
 
  private:
   ByteBuffer bytes_;

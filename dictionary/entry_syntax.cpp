@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "dictionary/code_page_conversion.h"
 #include "dictionary/unit_scan.h"
 #include "dictionary/value_decoding.h"
 
@@ -77,7 +78,84 @@ void NarrowKey(const utf16_char* units, std::uint32_t length, char* key) {
   for (; i < length; ++i) key[i] = static_cast<char>(units[i] & 0xFFu);
 }
 
+// The value region and key of a line whose bytes up to the value are ASCII
+// without a backslash, found in the bytes: ASCII bytes are whole characters
+// in every ANSI code page and convert unit for unit, so these positions are
+// those of the converted line. False when the line is not of that shape.
+struct ByteLineSplit {
+  std::uint32_t key_start;
+  std::uint32_t key_end;  // the equals sign, or the closing quote
+  bool has_value;         // key_end is the equals sign
+  bool bad_marker;        // the region begins with "$" but not with "$$$"
+};
+
+bool SplitAsciiLine(const char* bytes, std::uint32_t length, ByteLineSplit& split) {
+  const std::uint32_t quote = FindAnyByteOrHigh(bytes, 0, length, '"', '\\', '"');
+  // No quote before the value (the whole line is then the region), or a
+  // backslash or non-ASCII byte first.
+  if (quote == length || bytes[quote] != '"') return false;
+  const std::uint32_t region = quote + 1;
+  const std::uint32_t end = FindAnyByteOrHigh(bytes, region, length, '=', '"', '\\');
+  if (end == length || (bytes[end] != '=' && bytes[end] != '"')) return false;
+  split.bad_marker = bytes[region] == '$' &&
+                     (end - region < 3 || bytes[region + 1] != '$' || bytes[region + 2] != '$');
+  split.key_start = bytes[region] == '$' ? region + 3 : region;
+  split.key_end = end;
+  split.has_value = bytes[end] == '=';
+  return true;
+}
+
 }  // namespace
+
+void ParseMultibyteLine(DictionaryTable& table, const char* bytes, std::uint32_t length,
+                        LineScratch& scratch) {
+  if (length == 0) return;
+  ByteLineSplit split{};
+  if (!SplitAsciiLine(bytes, length, split)) {
+    ConvertToWide(bytes, length, scratch.units, nullptr);
+    scratch.units.Append(0);
+    if (scratch.units.Data()[0] != 0) {
+      ParseLine(table, scratch.units.Data(), scratch.units.Length() - 1, scratch);
+    }
+    return;
+  }
+  if (split.bad_marker) {
+    table.MarkNotLoaded();
+    return;
+  }
+  const std::uint32_t key_length = split.key_end - split.key_start;
+  if (key_length > kMaxStoredBytes) {
+    table.MarkNotLoaded();
+    return;
+  }
+  const utf16_char* value = scratch.value.Data();  // an empty value without "="
+  std::uint32_t value_length = 0;
+  if (split.has_value) {
+    // The value runs to the next unescaped quote of the converted rest; the
+    // unit before the rest is the equals sign, never a backslash. Up to a
+    // quote that no escape or entity precedes, it is stored as converted.
+    const std::uint32_t rest = length - split.key_end - 1;
+    ConvertToWide(bytes + split.key_end + 1, rest, scratch.units, nullptr);
+    const utf16_char* units = scratch.units.Data();
+    const std::uint32_t count = scratch.units.Length();
+    const std::uint32_t plain = PlainRun(units, count, kQuote);
+    if (plain == count || units[plain] == kQuote) {
+      value = units;
+      value_length = plain;
+    } else {
+      DecodeValueInto(units, FindUnescapedQuote(units, count), scratch.value);
+      value = scratch.value.Data();
+      value_length = scratch.value.Length();
+    }
+  }
+  if (value_length > kMaxStoredBytes / 2) {
+    table.MarkNotLoaded();
+    return;
+  }
+  if (!table.AddEntry(bytes + split.key_start, key_length, value, value_length)) {
+    table.MarkNotLoaded();
+  }
+}
 
 const utf16_char* FindUnescapedQuote(const utf16_char* text) {
   for (const utf16_char* p = text; *p != 0; ++p) {
@@ -115,8 +193,16 @@ void ParseLine(DictionaryTable& table, const utf16_char* line, std::uint32_t len
     table.MarkNotLoaded();
     return;
   }
-  DecodeValueInto(region + split.value_start, split.value_length, scratch.value);
-  if (scratch.value.Length() > kMaxStoredBytes / 2) {
+  // A value without escapes or entity leads is stored from the line itself
+  // (the region holds no zero unit).
+  const utf16_char* value = region + split.value_start;
+  std::uint32_t value_length = split.value_length;
+  if (PlainRun(value, value_length, 0) != value_length) {
+    DecodeValueInto(value, value_length, scratch.value);
+    value = scratch.value.Data();
+    value_length = scratch.value.Length();
+  }
+  if (value_length > kMaxStoredBytes / 2) {
     table.MarkNotLoaded();
     return;
   }
@@ -124,8 +210,7 @@ void ParseLine(DictionaryTable& table, const utf16_char* line, std::uint32_t len
   scratch.key.SetLength(0);
   scratch.key.Reserve(split.key_length == 0 ? 1 : split.key_length);
   NarrowKey(region + split.key_start, split.key_length, scratch.key.Data());
-  if (!table.AddEntry(scratch.key.Data(), split.key_length, scratch.value.Data(),
-                      scratch.value.Length())) {
+  if (!table.AddEntry(scratch.key.Data(), split.key_length, value, value_length)) {
     table.MarkNotLoaded();
   }
 }

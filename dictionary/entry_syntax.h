@@ -34,6 +34,7 @@ constexpr std::uint32_t kMaxStoredBytes = 0xFFFF;
 struct LineScratch {
   WideBuffer value{kInitialBufferCapacity};
   ByteBuffer key{kInitialBufferCapacity};
+  WideBuffer units{kInitialBufferCapacity};  // converted text of a multibyte line
 };
 
 // Adds (or replaces) the line's entry. A malformed key marker, or a key or
@@ -44,5 +45,12 @@ void ParseLine(DictionaryTable& table, const platform::utf16_char* line, LineScr
 void ParseLine(DictionaryTable& table, const platform::utf16_char* line, std::uint32_t length,
                LineScratch& scratch);
 void ParseLine(DictionaryTable& table, const platform::utf16_char* line);
+
+// ParseLine over a multibyte line (ANSI code page) of `length` bytes, with
+// the outcome of converting the whole line first: the ASCII part up to the
+// value is split as bytes, and only the rest is converted. Empty lines add
+// nothing. Raises KtErrException when the line cannot be converted.
+void ParseMultibyteLine(DictionaryTable& table, const char* bytes, std::uint32_t length,
+                        LineScratch& scratch);
 
 }  // namespace varnel_private

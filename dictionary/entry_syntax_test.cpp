@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <iterator>
 #include <string>
+#include <vector>
+
+#include "dictionary/binary_writer.h"
+#include "dictionary/code_page_conversion.h"
 
 namespace varnel_private {
 namespace {
@@ -181,6 +186,56 @@ TEST(EntrySyntaxTest, SplitKeyValueOfNarrowKeys) {
     if (!c.ok) continue;
     EXPECT_EQ(c.text.substr(split.key_start, split.key_length), c.key);
     EXPECT_EQ(c.text.substr(split.value_start, split.value_length), c.value);
+  }
+}
+
+// A multibyte line parsed from its bytes gives the table that converting the
+// whole line and parsing its units gives: the same entries, count and loaded
+// flag. Lines are put together from quotation marks, markers, equals signs,
+// escapes, entities and ANSI bytes (those that map to other units too) in
+// every order.
+TEST(EntrySyntaxTest, MultibyteLineAsIfConvertedWhole) {
+  const std::vector<std::string> pieces = {"\"",   "$$$", "$",       "$$",  "=",           "\\",
+                                           "\\\"", "a",   "/k",      " ",   "\xE9",        "\x80",
+                                           "\x93", "^[",  "#{endl}", "x=y", "\"$$$/k=v\"", "\t"};
+  std::vector<std::string> lines = {"\"$$$/a/b=Hello\"",
+                                    "\"/a=d\xE9j\xE0 \x80\"",
+                                    "\"k\"",
+                                    "$$$/k=v",
+                                    "\"$=x\"",
+                                    "\"$$$\"",
+                                    "\"=\"",
+                                    "\"k=\\\"\"\""};
+  std::uint32_t seed = 7;
+  for (int n = 0; n < 3000; ++n) {
+    std::string line;
+    for (int p = 0; p < 1 + n % 9; ++p) {
+      seed = seed * 1103515245u + 12345u;
+      line += pieces[(seed >> 16) % pieces.size()];
+    }
+    lines.push_back(line);
+  }
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    for (bool block_mode : {true, false}) {
+      DictionaryTable from_bytes(block_mode);
+      LineScratch scratch;
+      ParseMultibyteLine(from_bytes, line.data(), static_cast<std::uint32_t>(line.size()), scratch);
+      DictionaryTable from_units(block_mode);
+      WideBuffer units(16);
+      ConvertToWide(line.data(), static_cast<std::uint32_t>(line.size()), units, nullptr);
+      units.Append(0);
+      if (units.Data()[0] != 0) ParseLine(from_units, units.Data(), units.Length() - 1, scratch);
+      EXPECT_EQ(from_bytes.IsLoaded(), from_units.IsLoaded());
+      EXPECT_EQ(from_bytes.EntryCount(), from_units.EntryCount());
+      const std::vector<BinaryEntry> a = CollectEntries(from_bytes);
+      const std::vector<BinaryEntry> b = CollectEntries(from_units);
+      ASSERT_EQ(a.size(), b.size());
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].key, b[i].key);
+        EXPECT_EQ(a[i].value, b[i].value);
+      }
+    }
   }
 }
 

@@ -30,8 +30,12 @@ void ReservePool(BlockArray<unsigned char>& pool, std::size_t more) {
   if (needed > pool.capacity()) ReallocatePool(pool, std::max(needed, pool.capacity() * 2));
 }
 
+// Gives back a closed pool's spare room only when it is more than a quarter
+// of its bytes: a new block's pools are reserved from the block before with
+// an eighth to spare, and copying every pool once more to return that
+// eighth costs a load more than the room is worth.
 void ShrinkPool(BlockArray<unsigned char>& pool) {
-  if (pool.capacity() != pool.size()) ReallocatePool(pool, pool.size());
+  if (pool.capacity() - pool.size() > pool.size() / 4) ReallocatePool(pool, pool.size());
 }
 
 // Appends bytes to a pool that has room for them and returns their offset.

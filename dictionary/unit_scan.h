@@ -7,6 +7,11 @@
 
 #include "platform/text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define VARNEL_SCAN_SSE2 1
+#endif
+
 namespace varnel_private {
 namespace unit_scan {
 
@@ -49,12 +54,42 @@ inline unsigned LowestSetBit(std::uint64_t value) {
 #endif
 }
 
+constexpr std::uint64_t kByteOnes = 0x0101010101010101u;
+constexpr std::uint64_t kByteHighs = 0x8080808080808080u;
+
+// Set exactly when some byte of `word` equals `byte` (the lowest flag is
+// exact, as for the lanes).
+inline std::uint64_t HasByte(std::uint64_t word, char byte) {
+  const std::uint64_t v = word ^ (kByteOnes * static_cast<unsigned char>(byte));
+  return (v - kByteOnes) & ~v & kByteHighs;
+}
+
+#ifdef VARNEL_SCAN_SSE2
+// Sixteen bytes (eight units) a step where the compiler targets SSE2 (the
+// x86-64 builds); the word-wide steps below serve the others. Each mask has
+// one bit per byte, the first match in its lowest set bit.
+inline __m128i Load16(const void* p) {
+  __m128i v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline __m128i Lanes(platform::utf16_char unit) { return _mm_set1_epi16(static_cast<short>(unit)); }
+inline unsigned Mask(__m128i flags) { return static_cast<unsigned>(_mm_movemask_epi8(flags)); }
+#endif
+
 }  // namespace unit_scan
 
 // Position of the first unit of text[0, length) that is `a`, or `length`.
 inline std::uint32_t FindUnit(const platform::utf16_char* text, std::uint32_t length,
                               platform::utf16_char a) {
   std::uint32_t i = 0;
+#ifdef VARNEL_SCAN_SSE2
+  for (; length - i >= 8; i += 8) {
+    const unsigned found =
+        unit_scan::Mask(_mm_cmpeq_epi16(unit_scan::Load16(text + i), unit_scan::Lanes(a)));
+    if (found != 0) return i + unit_scan::LowestSetBit(found) / 2;
+  }
+#endif
   while (length - i >= 4) {
     const std::uint64_t found = unit_scan::HasLane(unit_scan::Load4(text + i), a);
     if (found != 0) {
@@ -73,6 +108,16 @@ inline std::uint32_t FindAnyUnit(const platform::utf16_char* text, std::uint32_t
                                  platform::utf16_char a, platform::utf16_char b,
                                  platform::utf16_char c) {
   std::uint32_t i = 0;
+#ifdef VARNEL_SCAN_SSE2
+  for (; length - i >= 8; i += 8) {
+    const __m128i v = unit_scan::Load16(text + i);
+    const unsigned found =
+        unit_scan::Mask(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, unit_scan::Lanes(a)),
+                                                  _mm_cmpeq_epi16(v, unit_scan::Lanes(b))),
+                                     _mm_cmpeq_epi16(v, unit_scan::Lanes(c))));
+    if (found != 0) return i + unit_scan::LowestSetBit(found) / 2;
+  }
+#endif
   while (length - i >= 4) {
     const std::uint64_t word = unit_scan::Load4(text + i);
     const std::uint64_t found =
@@ -84,6 +129,38 @@ inline std::uint32_t FindAnyUnit(const platform::utf16_char* text, std::uint32_t
     i += 4;
   }
   while (i < length && text[i] != a && text[i] != b && text[i] != c) ++i;
+  return i;
+}
+
+// Position of the first byte of bytes[from, length) that is `a`, `b` or `c`
+// or at 0x80 and above, or `length`.
+inline std::uint32_t FindAnyByteOrHigh(const char* bytes, std::uint32_t from, std::uint32_t length,
+                                       char a, char b, char c) {
+  std::uint32_t i = from;
+#ifdef VARNEL_SCAN_SSE2
+  for (; length - i >= 16; i += 16) {
+    const __m128i v = unit_scan::Load16(bytes + i);
+    const unsigned found =
+        unit_scan::Mask(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(a)), _mm_cmpeq_epi8(v, _mm_set1_epi8(b))),
+            _mm_cmpeq_epi8(v, _mm_set1_epi8(c)))) |
+        unit_scan::Mask(v);  // the top bit of each byte: 0x80 and above
+    if (found != 0) return i + unit_scan::LowestSetBit(found);
+  }
+#endif
+  if (unit_scan::HostIsLittleEndian()) {
+    for (; length - i >= 8; i += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes + i, sizeof word);
+      const std::uint64_t found = unit_scan::HasByte(word, a) | unit_scan::HasByte(word, b) |
+                                  unit_scan::HasByte(word, c) | (word & unit_scan::kByteHighs);
+      if (found != 0) return i + unit_scan::LowestSetBit(found) / 8;
+    }
+  }
+  for (; i < length; ++i) {
+    const char byte = bytes[i];
+    if (byte == a || byte == b || byte == c || static_cast<unsigned char>(byte) >= 0x80) break;
+  }
   return i;
 }
 

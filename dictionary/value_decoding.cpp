@@ -180,6 +180,35 @@ std::uint32_t FirstSpecial(const utf16_char* text, std::uint32_t length) {
 
 }  // namespace
 
+std::uint32_t PlainRun(const utf16_char* text, std::uint32_t length, utf16_char stop) {
+  constexpr std::uint64_t kBitOne = unit_scan::kLaneOnes * 0x0002;
+  std::uint32_t i = 0;
+#ifdef VARNEL_SCAN_SSE2
+  for (; length - i >= 8; i += 8) {
+    const __m128i v = unit_scan::Load16(text + i);
+    const __m128i escape =
+        _mm_cmpeq_epi16(_mm_or_si128(v, unit_scan::Lanes(0x0002)), unit_scan::Lanes(kCaret));
+    const unsigned found = unit_scan::Mask(
+        _mm_or_si128(_mm_or_si128(escape, _mm_cmpeq_epi16(v, unit_scan::Lanes(u'#'))),
+                     _mm_cmpeq_epi16(v, unit_scan::Lanes(stop))));
+    if (found != 0) return i + unit_scan::LowestSetBit(found) / 2;
+  }
+#endif
+  if (unit_scan::HostIsLittleEndian()) {
+    for (; length - i >= 4; i += 4) {
+      const std::uint64_t word = unit_scan::Load4(text + i);
+      const std::uint64_t found = unit_scan::HasLane(word | kBitOne, kCaret) |
+                                  unit_scan::HasLane(word, u'#') | unit_scan::HasLane(word, stop);
+      if (found != 0) return i + unit_scan::LowestSetBit(found) / 16;
+    }
+  }
+  for (; i < length; ++i) {
+    const utf16_char u = text[i];
+    if (u == kBackslash || u == kCaret || u == u'#' || u == stop) break;
+  }
+  return i;
+}
+
 void DecodeValueInto(const utf16_char* text, std::uint32_t length, WideBuffer& out) {
   out.SetLength(0);
   if (length == 0 || text == nullptr) return;

@@ -15,6 +15,11 @@ namespace varnel_private {
 // costs no allocation once it has grown.
 void DecodeValueInto(const platform::utf16_char* text, std::uint32_t length, WideBuffer& out);
 
+// Units of text[0, length) before the first one that decoding could change
+// or that is `stop`, or `length`: a run that decodes to itself.
+std::uint32_t PlainRun(const platform::utf16_char* text, std::uint32_t length,
+                       platform::utf16_char stop);
+
 // The decoded text as a new value.
 ValueRef DecodeValue(const platform::utf16_char* text, std::uint32_t length);
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <typeinfo>
 #include <utility>
 
 #include "dictionary/binary_loader.h"
@@ -17,6 +18,17 @@ constexpr std::uint32_t kSignatureLength = kBinarySignatureLength;
 
 void LoadText(DictionaryTable& table, DictionaryReader& reader) {
   LineScratch scratch;
+  if (typeid(reader) == typeid(MultibyteReader)) {
+    // Multibyte lines are parsed from their bytes, converting only what
+    // must be converted.
+    auto& multibyte = static_cast<MultibyteReader&>(reader);
+    const char* bytes = nullptr;
+    std::uint32_t length = 0;
+    while (multibyte.ReadLineBytes(bytes, length)) {
+      ParseMultibyteLine(table, bytes, length, scratch);
+    }
+    return;
+  }
   while (const platform::utf16_char* line = reader.ReadLine()) {
     if (line[0] != 0) ParseLine(table, line, reader.LineLength(), scratch);
   }

@@ -179,19 +179,16 @@ TEST(CodePageTest, Utf16ToUtf8AroundAsciiRuns) {
 // Long texts mixing ASCII runs, two- and three-byte characters, pairs and
 // unpaired surrogates, so that every step of eight units meets each kind and
 // the kinds fall across step boundaries; measured, converted into a roomy
-// buffer, and into every smaller one.
+// buffer, and into every smaller one. The second set has no surrogates, so
+// that whole steps of one- to three-byte characters are written as such.
 TEST(CodePageTest, Utf16ToUtf8LongMixedTexts) {
-  const std::vector<std::u16string> pieces = {u"a",
-                                              u"Open file",
-                                              u"\u00E9",
-                                              u"\u07FF",
-                                              u"\u0800",
-                                              u"\u2026",
-                                              u"\U0001F600",
-                                              std::u16string(1, u'\xD800'),
-                                              std::u16string(1, u'\xDC00')};
+  const std::vector<std::vector<std::u16string>> piece_sets = {
+      {u"a", u"Open file", u"\u00E9", u"\u07FF", u"\u0800", u"\u2026", u"\U0001F600",
+       std::u16string(1, u'\xD800'), std::u16string(1, u'\xDC00')},
+      {u"a", u"Open file", u"\u00E9", u"\u07FF", u"\u0800", u"\u2026", u"\uFFFF", u"\u30D5\u30A1"}};
   std::uint32_t seed = 12345;
-  for (int text = 0; text < 300; ++text) {
+  for (int text = 0; text < 600; ++text) {
+    const std::vector<std::u16string>& pieces = piece_sets[static_cast<std::size_t>(text) % 2];
     std::u16string input;
     const int count = 1 + text % 40;
     for (int p = 0; p < count; ++p) {

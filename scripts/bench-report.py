@@ -13,22 +13,11 @@ BEGIN = "<!-- results:begin (written by scripts/bench-report.py) -->"
 END = "<!-- results:end -->"
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
-TARGETS = [
-    # (label, limit, how the measured ratio is found)
-    ("binary v2 load / one read of the file", 3.0),
-    ("text load (ANSI) / one read of the file", 10.0),
-    ("text load (UTF-16) / one read of the file", 10.0),
-    ("per-entry load cost at 1M / at 10k, text ANSI", 1.5),
-    ("per-entry load cost at 1M / at 10k, text UTF-16", 1.5),
-    ("per-entry load cost at 1M / at 10k, binary", 1.5),
-    ("lookup hit with copy-out / unordered_map with the same copy-out (binary-loaded)", 1.5),
-    ("lookup hit with copy-out / unordered_map with the same copy-out (text-loaded)", 1.5),
-    ("lookup hit with copy-out / dgettext (binary-loaded)", 1.0),
-    ("lookup hit with copy-out / dgettext (text-loaded)", 1.0),
-    ("heap held after a binary load / binary file size", 2.0),
-    ("launch request / its bare calls (product-applet mode)", 2.0),
-    ("launch request / its bare calls (updater mode)", 2.0),
-]
+# Each target: (label, limit, measured against the fresh read, against the
+# warm read or None). The read-limit targets hold against the fresh read (a
+# load, too, fills memory it has just obtained); the warm read is stated
+# beside it.
+BIG = (100000, 1000000)
 
 
 def load(path):
@@ -136,22 +125,24 @@ def tables(context, results):
     out += ["### Loads", "",
             "Per-entry cost is the load time divided by the number of entries; linearity is "
             "that cost relative to the same form at 10k.", "",
-            "| Entries | Form | File | Load | MB/s | ns/entry | Linearity | One read | Load / read |",
-            "|---:|---|---:|---:|---:|---:|---:|---:|---:|"]
+            "| Entries | Form | File | Load | MB/s | ns/entry | Linearity | Read, fresh | "
+            "Read, warm | Load / fresh read | Load / warm read |",
+            "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
     for n in sizes:
         for form, label in forms:
             t = ns(results, "load", form, n)
             base = ns(results, "load", form, 10000)
             per = None if t is None else t / n
             per10k = None if base is None else base / 10000
-            rd = ns(results, "read_file", form, n)
+            rf = ns(results, "read_fresh", form, n)
+            rw = ns(results, "read_warm", form, n)
             bps = counter(results, "load", form, n, "bytes_per_second")
             size = counter(results, "load", form, n, "file_bytes")
             out.append(f"| {size_label(n)} | {label} | "
                        f"{'–' if size is None else f'{size / 1e6:.3g} MB'} | {fmt_time(t)} | "
                        f"{'–' if bps is None else f'{bps / 1e6:.0f}'} | {fmt(per)} | "
-                       f"{fmt_ratio(ratio(per, per10k))} | {fmt_time(rd)} | "
-                       f"{fmt_ratio(ratio(t, rd))} |")
+                       f"{fmt_ratio(ratio(per, per10k))} | {fmt_time(rf)} | {fmt_time(rw)} | "
+                       f"{fmt_ratio(ratio(t, rf))} | {fmt_ratio(ratio(t, rw))} |")
     out.append("")
 
     out += ["### Lookups", "",
@@ -222,42 +213,58 @@ def target_rows(results):
         values = [(v, n) for v, n in values if v is not None]
         return max(values) if values else (None, None)
 
-    def over_sizes(f):
-        return worst((f(n), n) for n in sizes)
+    def over(f, at=None):
+        return worst((f(n), n) for n in (sizes if at is None else [n for n in sizes if n in at]))
+
+    def load_vs(form, peer, at):
+        return over(lambda n: ratio(ns(results, "load", form, n), ns(results, peer, form, n)), at)
 
     def lin(form):
         a, b = ns(results, "load", form, 1000000), ns(results, "load", form, 10000)
         return (ratio(None if a is None else a / 1e6, None if b is None else b / 1e4), 1000000)
 
+    def lookup(group, variant, peer):
+        return over(lambda n: ratio(ns(results, group, variant, n), ns(results, group, peer, n)))
+
     launch = lambda mode: (ratio(ns(results, "launch", f"request_{mode}", None),
                                  ns(results, "launch", f"bare_calls_{mode}", None)), None)
-    measured = [
-        over_sizes(lambda n: ratio(ns(results, "load", "binary_v27", n),
-                                   ns(results, "read_file", "binary_v27", n))),
-        over_sizes(lambda n: ratio(ns(results, "load", "text_ansi", n),
-                                   ns(results, "read_file", "text_ansi", n))),
-        over_sizes(lambda n: ratio(ns(results, "load", "text_utf16", n),
-                                   ns(results, "read_file", "text_utf16", n))),
-        lin("text_ansi"), lin("text_utf16"), lin("binary_v27"),
-        over_sizes(lambda n: ratio(ns(results, "lookup_hit", "engine_binary", n),
-                                   ns(results, "lookup_hit", "unordered_map", n))),
-        over_sizes(lambda n: ratio(ns(results, "lookup_hit", "engine_text", n),
-                                   ns(results, "lookup_hit", "unordered_map", n))),
-        over_sizes(lambda n: ratio(ns(results, "lookup_hit", "engine_binary", n),
-                                   ns(results, "lookup_hit", "gettext", n))),
-        over_sizes(lambda n: ratio(ns(results, "lookup_hit", "engine_text", n),
-                                   ns(results, "lookup_hit", "gettext", n))),
-        over_sizes(lambda n: counter(results, "memory", "engine_binary_v27", n,
-                                     "held_per_binary_byte")),
-        launch("applet"), launch("updater"),
+    rows_in = [
+        ("binary v2 load / one read of the file (100k, 1M)", 1.2,
+         load_vs("binary_v27", "read_fresh", BIG), load_vs("binary_v27", "read_warm", BIG)),
+        ("text load (ANSI) / one read of the file (100k, 1M)", 6.0,
+         load_vs("text_ansi", "read_fresh", BIG), load_vs("text_ansi", "read_warm", BIG)),
+        ("text load (UTF-16) / one read of the file (100k, 1M)", 4.0,
+         load_vs("text_utf16", "read_fresh", BIG), load_vs("text_utf16", "read_warm", BIG)),
+        ("per-entry load cost at 1M / at 10k, text ANSI", 1.2, lin("text_ansi"), None),
+        ("per-entry load cost at 1M / at 10k, text UTF-16", 1.2, lin("text_utf16"), None),
+        ("per-entry load cost at 1M / at 10k, binary", 1.2, lin("binary_v27"), None),
+    ]
+    for group, probe in (("lookup_hit", "hit"), ("lookup_miss", "miss")):
+        for variant, loaded in (("engine_binary", "binary-loaded"), ("engine_text", "text-loaded")):
+            rows_in.append((f"lookup {probe} with copy-out / unordered_map with the same copy-out "
+                            f"({loaded})", 1.0, lookup(group, variant, "unordered_map"), None))
+            rows_in.append((f"lookup {probe} with copy-out / dgettext ({loaded})", 1.0,
+                            lookup(group, variant, "gettext"), None))
+    rows_in += [
+        ("heap held after a binary load / binary file size", 2.0,
+         over(lambda n: counter(results, "memory", "engine_binary_v27", n,
+                                "held_per_binary_byte")), None),
+        ("launch request / its bare calls (product-applet mode)", 2.0, launch("applet"), None),
+        ("launch request / its bare calls (updater mode)", 2.0, launch("updater"), None),
     ]
     rows = ["### Targets", "",
-            "The worst ratio over all sizes (the size where it occurs in brackets).", "",
-            "| Target | Limit | Measured | Verdict |", "|---|---:|---:|---|"]
-    for (label, limit), (value, n) in zip(TARGETS, measured):
+            "The worst ratio over the sizes named (all sizes when none are named; the size where "
+            "it occurs in brackets). Loads are measured against one read into fresh memory, the "
+            "limit they are held to, and against one read into a warm buffer.", "",
+            "| Target | Limit | Measured | Against the warm read | Verdict |",
+            "|---|---:|---:|---:|---|"]
+    for label, limit, (value, n), warm in rows_in:
         where = "" if n is None else f" ({size_label(n)})"
+        warm_text = "–"
+        if warm is not None:
+            warm_text = fmt_ratio(warm[0]) + ("" if warm[1] is None else f" ({size_label(warm[1])})")
         verdict = "–" if value is None else ("met" if value <= limit else "**missed**")
-        rows.append(f"| {label} | {limit:g}× | {fmt_ratio(value)}{where} | {verdict} |")
+        rows.append(f"| {label} | {limit:g}× | {fmt_ratio(value)}{where} | {warm_text} | {verdict} |")
     rows.append("")
     return rows
 
@@ -266,7 +273,7 @@ def plot(results, png, work):
     sizes = sizes_of(results)
     dat = os.path.join(work, "plot.dat")
     columns = [("load", "text_ansi"), ("load", "text_utf16"), ("load", "binary_v27"),
-               ("read_file", "text_ansi"), ("read_file", "binary_v27"),
+               ("read_fresh", "text_ansi"), ("read_fresh", "binary_v27"),
                ("lookup_hit", "engine_text"), ("lookup_hit", "engine_binary"),
                ("lookup_hit", "unordered_map"), ("lookup_hit", "gettext")]
     with open(dat, "w") as f:
@@ -274,7 +281,7 @@ def plot(results, png, work):
             values = []
             for group, variant in columns:
                 v = ns(results, group, variant, n)
-                if v is not None and group in ("load", "read_file"):
+                if v is not None and group in ("load", "read_fresh"):
                     v /= n
                 values.append("NaN" if v is None else f"{v:.6g}")
             f.write(f"{n} {' '.join(values)}\n")
@@ -292,8 +299,8 @@ set ylabel 'ns per entry'
 plot '{dat}' using 1:2 with linespoints lw 2 title 'engine, text ANSI', \\
      '' using 1:3 with linespoints lw 2 title 'engine, text UTF-16', \\
      '' using 1:4 with linespoints lw 2 title 'engine, binary 2.7', \\
-     '' using 1:5 with linespoints dt 2 title 'one read, ANSI file', \\
-     '' using 1:6 with linespoints dt 2 title 'one read, binary file'
+     '' using 1:5 with linespoints dt 2 title 'one read into fresh memory, ANSI file', \\
+     '' using 1:6 with linespoints dt 2 title 'one read into fresh memory, binary file'
 set title 'Lookup hit (engine and map with copy-out to UTF-8)'
 set ylabel 'ns per lookup'
 plot '{dat}' using 1:7 with linespoints lw 2 title 'engine, text-loaded', \\

@@ -1,28 +1,73 @@
 #include "tools/vexword/compile_command.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <optional>
-#include <sstream>
+#include <ostream>
+#include <streambuf>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "dictionary/binary_writer.h"
 #include "dictionary/dictionary_table.h"
+#include "dictionary/fast_array.h"
 #include "tools/vexword/dictionary_file.h"
 
 namespace vexword {
 namespace {
 
 using varnel_private::BinaryEntry;
-using EntryMap = std::map<std::string, std::pair<std::u16string, std::optional<std::u16string>>>;
 
-EntryMap ByKey(const std::vector<BinaryEntry>& entries) {
-  EntryMap map;
-  for (const BinaryEntry& e : entries) map[e.key] = {e.value, e.extra};
-  return map;
+bool SameUnits(const varnel_private::ByteView& stored, const std::u16string& units) {
+  // Stored in machine order, as the units are.
+  return stored.size == units.size() * sizeof(char16_t) &&
+         (stored.size == 0 || std::memcmp(stored.data, units.data(), stored.size) == 0);
 }
+
+// True when the loaded store holds exactly the entries: as many, and each
+// key found with its value and extra text. The keys are distinct, so equal
+// counts leave no room for an entry that is not one of them.
+bool HoldsExactly(varnel_private::VexwordDictionary& loaded,
+                  const std::vector<BinaryEntry>& entries) {
+  const varnel_private::DictionaryTable& table = *loaded.Table();
+  if (!table.IsBlockMode() || loaded.Count() != entries.size()) return false;
+  const varnel_private::FastArray& store = table.Blocks();
+  for (const BinaryEntry& e : entries) {
+    const varnel_private::EntryNumber n =
+        store.Find(reinterpret_cast<const unsigned char*>(e.key.data()),
+                   static_cast<std::uint32_t>(e.key.size()));
+    varnel_private::ByteView key;
+    varnel_private::ByteView value;
+    varnel_private::ByteView extra;
+    if (n == varnel_private::kNoEntry || !store.EntryTexts(n, &key, &value, &extra)) return false;
+    if (!SameUnits(value, e.value) || (extra.data != nullptr) != e.extra.has_value()) return false;
+    if (e.extra && !SameUnits(extra, *e.extra)) return false;
+  }
+  return true;
+}
+
+// An output stream buffer that appends to a string, so the written file is
+// not copied out of a string stream afterwards.
+class StringSink : public std::streambuf {
+ public:
+  explicit StringSink(std::string& bytes) : bytes_(bytes) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof()))
+      bytes_.push_back(traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    bytes_.append(s, static_cast<std::size_t>(n));
+    return n;
+  }
+
+ private:
+  std::string& bytes_;
+};
 
 bool WriteWhole(const std::string& path, const std::string& bytes) {
   namespace fs = std::filesystem;
@@ -49,40 +94,49 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
 
 int RunCompile(const std::string& in_path, const std::string& out_path, bool big_endian,
                std::ostream& out, std::ostream& err) {
-  const std::optional<std::string> bytes = ReadFileBytes(in_path, err);
-  if (!bytes) return kExitBadInput;
-  LoadedDictionary loaded = LoadDictionary(*bytes);
-  if (!loaded.failure.empty() || !loaded.dictionary.IsLoaded()) {
-    err << "vexword: " << in_path << " does not load cleanly"
-        << (loaded.failure.empty() ? "" : " (" + loaded.failure + ")")
-        << "; nothing written (vexword lint " << in_path << " says why)\n";
-    return kExitFindings;
-  }
-  const varnel_private::DictionaryTable& table = *loaded.dictionary.Table();
-  const std::vector<BinaryEntry> entries = varnel_private::CollectEntries(table);
-  if (entries.size() < loaded.dictionary.Count()) {
-    // The binary form cannot hold an empty key, and no lookup reaches one,
-    // nor an entry of a block without keys.
-    err << "vexword: warning: " << loaded.dictionary.Count() - entries.size()
-        << " entries that no key reaches are left out\n";
+  std::vector<BinaryEntry> entries;
+  std::string header_text;
+  {
+    // The input and its loaded form are gone before the binary file is made.
+    std::optional<std::string> bytes = ReadFileBytes(in_path, err);
+    if (!bytes) return kExitBadInput;
+    LoadedDictionary loaded = LoadDictionary(*bytes);
+    bytes.reset();  // the store holds copies of its texts
+    if (!loaded.failure.empty() || !loaded.dictionary.IsLoaded()) {
+      err << "vexword: " << in_path << " does not load cleanly"
+          << (loaded.failure.empty() ? "" : " (" + loaded.failure + ")")
+          << "; nothing written (vexword lint " << in_path << " says why)\n";
+      return kExitFindings;
+    }
+    const varnel_private::DictionaryTable& table = *loaded.dictionary.Table();
+    entries = varnel_private::CollectEntries(table);
+    if (entries.size() < loaded.dictionary.Count()) {
+      // The binary form cannot hold an empty key, and no lookup reaches one,
+      // nor an entry of a block without keys.
+      err << "vexword: warning: " << loaded.dictionary.Count() - entries.size()
+          << " entries that no key reaches are left out\n";
+    }
+    if (const char* header = table.HeaderText()) header_text = header;
   }
 
   varnel_private::BinaryWriteOptions options;
   options.order =
       big_endian ? varnel_private::ByteOrder::kBigEndian : varnel_private::ByteOrder::kLittleEndian;
-  if (const char* header = table.HeaderText()) options.header_text = header;
-  std::ostringstream written(std::ios::binary);
-  if (!varnel_private::WriteBinaryDictionary(written, entries, options)) {
-    err << "vexword: the entries of " << in_path << " cannot be stored in a binary dictionary\n";
-    return kExitFindings;
+  options.header_text = std::move(header_text);
+  std::string binary;
+  {
+    StringSink sink(binary);
+    std::ostream written(&sink);
+    if (!varnel_private::WriteBinaryDictionary(written, entries, options)) {
+      err << "vexword: the entries of " << in_path << " cannot be stored in a binary dictionary\n";
+      return kExitFindings;
+    }
   }
-  const std::string binary = written.str();
 
   // The file must give back exactly what went in.
   LoadedDictionary check = LoadDictionary(binary);
   if (!check.dictionary.IsLoaded() || !check.failure.empty() ||
-      check.dictionary.Count() != entries.size() ||
-      ByKey(varnel_private::CollectEntries(*check.dictionary.Table())) != ByKey(entries)) {
+      !HoldsExactly(check.dictionary, entries)) {
     err << "vexword: the binary dictionary does not load back to the same entries; nothing "
            "written\n";
     return kExitFindings;

@@ -1,15 +1,58 @@
 #include "tools/vexword/dictionary_file.h"
 
-#include <iterator>
-#include <sstream>
+#include <istream>
+#include <limits>
+#include <streambuf>
 
 #include "dictionary/kt_err_exception.h"
 #include "platform/input_file.h"
 #include "platform/text.h"
 
 namespace vexword {
+namespace {
 
-std::optional<std::string> ReadFileBytes(const std::string& path, std::ostream& err) {
+// The bytes as a read-only stream buffer, without a copy: the get area is
+// the whole text, and seeks move within it (the loader rewinds to byte 0).
+class ViewBuffer : public std::streambuf {
+ public:
+  explicit ViewBuffer(const std::string& bytes) {
+    char* begin = const_cast<char*>(bytes.data());  // never written: no put area
+    setg(begin, begin, begin + bytes.size());
+  }
+
+ protected:
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir,
+                   std::ios_base::openmode which) override {
+    if ((which & std::ios_base::in) == 0) return pos_type(off_type(-1));
+    const off_type base = dir == std::ios_base::beg   ? 0
+                          : dir == std::ios_base::cur ? gptr() - eback()
+                                                      : egptr() - eback();
+    return Place(base, off);
+  }
+  pos_type seekpos(pos_type pos, std::ios_base::openmode which) override {
+    if ((which & std::ios_base::in) == 0) return pos_type(off_type(-1));
+    return Place(0, off_type(pos));
+  }
+
+ private:
+  pos_type Place(off_type base, off_type off) {
+    const off_type size = egptr() - eback();
+    if (off < -base || off > size - base) return pos_type(off_type(-1));
+    setg(eback(), eback() + (base + off), egptr());
+    return pos_type(base + off);
+  }
+};
+
+constexpr std::size_t kChunk = 1 << 16;
+// What DetectForm needs of a file's start.
+constexpr std::size_t kFormBytes = 25;
+
+}  // namespace
+
+namespace {
+
+// The open file, or nullopt with a message on `err`.
+std::optional<std::ifstream> OpenFile(const std::string& path, std::ostream& err) {
   const platform::Utf16Text wide = platform::utf8_to_utf16(path.c_str());
   if (!wide) {
     err << "vexword: " << path << ": cannot convert the path\n";
@@ -20,7 +63,33 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::ostream& 
     err << "vexword: " << path << ": cannot open the file\n";
     return std::nullopt;
   }
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return in;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFileBytes(const std::string& path, std::ostream& err) {
+  std::optional<std::ifstream> file = OpenFile(path, err);
+  if (!file) return std::nullopt;
+  std::ifstream& in = *file;
+  // One read of the size the file has; a file that cannot seek (a pipe) or
+  // that grows meanwhile is read on in chunks until its end.
+  std::string bytes;
+  std::streamoff size = 0;
+  if (in.seekg(0, std::ios::end)) size = in.tellg();
+  in.clear();
+  in.seekg(0);
+  if (size > 0 && static_cast<std::uintmax_t>(size) < bytes.max_size()) {
+    bytes.resize(static_cast<std::size_t>(size));
+    in.read(&bytes[0], static_cast<std::streamsize>(size));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+  }
+  while (in.good()) {
+    const std::size_t have = bytes.size();
+    bytes.resize(have + kChunk);
+    in.read(&bytes[have], static_cast<std::streamsize>(kChunk));
+    bytes.resize(have + static_cast<std::size_t>(in.gcount()));
+  }
   if (in.bad()) {
     err << "vexword: " << path << ": read error\n";
     return std::nullopt;
@@ -28,10 +97,34 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::ostream& 
   return bytes;
 }
 
+std::optional<LoadedDictionary> LoadDictionaryFile(const std::string& path, std::ostream& err) {
+  std::optional<std::ifstream> file = OpenFile(path, err);
+  if (!file) return std::nullopt;
+  std::ifstream& in = *file;
+  LoadedDictionary loaded;
+  std::string start(kFormBytes, '\0');
+  in.read(&start[0], static_cast<std::streamsize>(start.size()));
+  start.resize(static_cast<std::size_t>(in.gcount()));
+  loaded.form = DetectForm(start);
+  in.clear();
+  in.seekg(0);
+  try {
+    loaded.dictionary.Load(&in);
+  } catch (const varnel_private::KtErrException& e) {
+    loaded.failure = std::string("text conversion failed (") + e.what() + ")";
+  }
+  if (in.bad()) {
+    err << "vexword: " << path << ": read error\n";
+    return std::nullopt;
+  }
+  return loaded;
+}
+
 LoadedDictionary LoadDictionary(const std::string& bytes) {
   LoadedDictionary loaded;
   loaded.form = DetectForm(bytes);
-  std::istringstream stream(bytes, std::ios::binary);
+  ViewBuffer view(bytes);
+  std::istream stream(&view);
   try {
     loaded.dictionary.Load(&stream);
   } catch (const varnel_private::KtErrException& e) {

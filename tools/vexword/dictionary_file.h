@@ -27,6 +27,12 @@ struct LoadedDictionary {
   std::string failure;
 };
 
+// Loads the file in block mode straight from its stream, as the launcher
+// does, with no copy of the file in memory; nullopt (with a message on
+// `err`) when it cannot be opened or a read fails. A conversion failure is
+// recorded as by LoadDictionary.
+std::optional<LoadedDictionary> LoadDictionaryFile(const std::string& path, std::ostream& err);
+
 // Loads the bytes in block mode. A conversion failure is recorded, not
 // raised; the entries read before it stay.
 LoadedDictionary LoadDictionary(const std::string& bytes);

@@ -10,9 +10,9 @@
 namespace vexword {
 
 int RunDump(const std::string& path, std::ostream& out, std::ostream& err) {
-  const std::optional<std::string> bytes = ReadFileBytes(path, err);
-  if (!bytes) return kExitBadInput;
-  LoadedDictionary loaded = LoadDictionary(*bytes);
+  std::optional<LoadedDictionary> file = LoadDictionaryFile(path, err);
+  if (!file) return kExitBadInput;
+  LoadedDictionary& loaded = *file;
   varnel_private::DictionaryTable& table = *loaded.dictionary.Table();
 
   out << "file:    " << path << "\n"

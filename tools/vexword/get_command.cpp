@@ -11,9 +11,9 @@
 namespace vexword {
 
 int RunGet(const std::string& path, const std::string& key, std::ostream& out, std::ostream& err) {
-  const std::optional<std::string> bytes = ReadFileBytes(path, err);
-  if (!bytes) return kExitBadInput;
-  LoadedDictionary loaded = LoadDictionary(*bytes);
+  std::optional<LoadedDictionary> file = LoadDictionaryFile(path, err);
+  if (!file) return kExitBadInput;
+  LoadedDictionary& loaded = *file;
   if (!loaded.dictionary.IsLoaded()) {
     err << "vexword: warning: " << path
         << " reports itself not loaded; the launcher would not use it\n";
