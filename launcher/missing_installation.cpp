@@ -1,5 +1,6 @@
 #include "launcher/missing_installation.h"
 
+#include "localization/launcher_message_keys.h"
 #include "localization/qarn_launcher_localized_strings.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
@@ -10,12 +11,6 @@ namespace {
 
 const char* const kResourceFolder = "QLRes";
 const char* const kDictionaryFileName = "qarn_launcher.vdct";
-const char* const kKeyPrefix = "/qarn/provisioning/";
-
-// In test order: the first one the workflow name contains wins.
-const char* const kMessageKeys[] = {"First_Launch", "Updater", "MorventID", "EULA",
-                                    "Subsequent_Launch"};
-const char* const kDefaultMessageKey = "Default";
 
 bool is_control(platform::utf16_char unit) { return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F); }
 
@@ -50,7 +45,8 @@ std::string dictionary_path(const std::string& locale) {
 }
 
 const char* message_key(const std::string& workflow) {
-  for (const char* key : kMessageKeys) {
+  // In test order: the first one the workflow name contains wins.
+  for (const char* key : kWorkflowMessageKeys) {
     if (workflow.find(key) != std::string::npos) return key;
   }
   return kDefaultMessageKey;
@@ -61,7 +57,7 @@ std::string missing_installation_text(const std::string& workflow,
   try {
     const std::string path = dictionary_path(locale);
     if (path.empty() || !platform::path_exists(path.c_str())) return kBuiltInDamagedText;
-    const QARNLauncherLocalizedStrings strings(kKeyPrefix, path);
+    const QARNLauncherLocalizedStrings strings(kMessageKeyPrefix, path);
     return strings.GetString(message_key(workflow));
   } catch (...) {
     // A damaged dictionary, a conversion failure or exhausted memory: the
