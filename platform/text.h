@@ -27,6 +27,10 @@ Utf16Text utf8_to_utf16(const char* text);
 // become U+FFFD.
 Utf8Text utf16_to_utf8(const utf16_char* text);
 
+// UTF-8 of `count` UTF-16 units (zero units included). Unpaired surrogates
+// become U+FFFD.
+std::string utf16_to_utf8(const utf16_char* text, std::size_t count);
+
 // Length in units of a NUL-terminated UTF-16 text.
 std::size_t utf16_length(const utf16_char* text) noexcept;
 

@@ -34,16 +34,14 @@ DictionaryForm DetectForm(const std::string& bytes) {
                 std::memcmp(bytes.data() + mark, kBinarySignature, kBinarySignatureLength) == 0;
   if (!form.binary) return form;
 
-  constexpr std::size_t kVersionAt = kBinarySignatureLength;
+  constexpr std::size_t kVersionAt = varnel_private::kBinaryVersionOffset;
   if (bytes.size() < kVersionAt + 3) {
     form.truncated_header = true;
     return form;
   }
   form.major = ByteAt(bytes, kVersionAt);
   form.minor = ByteAt(bytes, kVersionAt + 1);
-  // Compared as signed bytes by the loader.
-  form.has_order_marker =
-      form.major >= 2 && form.major <= 127 && form.minor >= 1 && form.minor <= 127;
+  form.has_order_marker = varnel_private::HasByteOrderMarker(form.major, form.minor);
   if (form.has_order_marker) {
     if (bytes.size() < kVersionAt + 4) {
       form.truncated_header = true;
@@ -56,8 +54,7 @@ DictionaryForm DetectForm(const std::string& bytes) {
 
 bool IsKnownBinaryVersion(const DictionaryForm& form) {
   return form.binary && !form.truncated_header &&
-         ((form.major == 2 && form.minor <= 127) ||
-          (form.major == 1 && (form.minor == 0 || form.minor == 5)));
+         varnel_private::IsReadableBinaryVersion(form.major, form.minor);
 }
 
 std::string DescribeForm(const DictionaryForm& form) {
