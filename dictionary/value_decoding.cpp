@@ -241,6 +241,14 @@ ValueRef DecodeValue(const utf16_char* text, std::uint32_t length) {
   return ValueRef(decoded.Data(), decoded.Length());
 }
 
+std::u16string DecodeEntitiesOnly(const utf16_char* text, std::uint32_t length) {
+  std::u16string decoded(text, length);
+  if (length == 0) return decoded;
+  NoObserver none;
+  decoded.resize(DecodeEntities(&decoded[0], length, none));
+  return decoded;
+}
+
 namespace {
 
 // Keeps each sequence: an escape pair as it stands, an entity candidate from

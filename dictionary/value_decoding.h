@@ -20,6 +20,10 @@ void DecodeValueInto(const platform::utf16_char* text, std::uint32_t length, Wid
 // The decoded text as a new value.
 ValueRef DecodeValue(const platform::utf16_char* text, std::uint32_t length);
 
+// Only the entity pass (#{name}, #{U+hhhh}, ...), for texts whose escapes
+// are written another way (the tools' exchange formats).
+std::u16string DecodeEntitiesOnly(const platform::utf16_char* text, std::uint32_t length);
+
 // A sequence that the decoding copies as it stands rather than replacing,
 // for tools that explain a value to its author.
 struct LiteralSequence {

@@ -11,6 +11,7 @@
 #include "dictionary/binary_writer.h"
 #include "dictionary/dictionary_table.h"
 #include "tools/vexword/dictionary_file.h"
+#include "tools/vexword/dictionary_lint.h"
 
 namespace vexword {
 namespace {
@@ -47,16 +48,28 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-int RunCompile(const std::string& in_path, const std::string& out_path, bool big_endian,
-               std::ostream& out, std::ostream& err) {
-  const std::optional<std::string> bytes = ReadFileBytes(in_path, err);
+int RunCompile(const std::string& in_path, const std::string& out_path,
+               const CompileOptions& compile, const ToolIo& io) {
+  std::ostream& out = io.out;
+  std::ostream& err = io.err;
+  const std::string label = InputLabel(in_path);
+  const std::optional<std::string> bytes = ReadInput(in_path, io);
   if (!bytes) return kExitBadInput;
   LoadedDictionary loaded = LoadDictionary(*bytes);
-  if (!loaded.failure.empty() || !loaded.dictionary.IsLoaded()) {
-    err << "vexword: " << in_path << " does not load cleanly"
-        << (loaded.failure.empty() ? "" : " (" + loaded.failure + ")")
-        << "; nothing written (vexword lint " << in_path << " says why)\n";
+  if (!loaded.failure.empty()) {
+    err << "vexword: " << label << " does not load cleanly (" << loaded.failure
+        << "); nothing written\n";
     return kExitFindings;
+  }
+  const std::size_t errors = CountErrors(LintFindings(*bytes));
+  if (errors > 0 && !compile.force) {
+    err << "vexword: " << label << " has " << errors << (errors == 1 ? " error" : " errors")
+        << "; nothing written (vexword lint " << in_path
+        << " lists them; --force writes the entries the engine loaded)\n";
+    return kExitFindings;
+  }
+  if (errors > 0) {
+    err << "vexword: warning: " << label << " has errors; writing what the engine loaded\n";
   }
   const varnel_private::DictionaryTable& table = *loaded.dictionary.Table();
   const std::vector<BinaryEntry> entries = varnel_private::CollectEntries(table);
@@ -68,12 +81,12 @@ int RunCompile(const std::string& in_path, const std::string& out_path, bool big
   }
 
   varnel_private::BinaryWriteOptions options;
-  options.order =
-      big_endian ? varnel_private::ByteOrder::kBigEndian : varnel_private::ByteOrder::kLittleEndian;
+  options.order = compile.big_endian ? varnel_private::ByteOrder::kBigEndian
+                                     : varnel_private::ByteOrder::kLittleEndian;
   if (const char* header = table.HeaderText()) options.header_text = header;
   std::ostringstream written(std::ios::binary);
   if (!varnel_private::WriteBinaryDictionary(written, entries, options)) {
-    err << "vexword: the entries of " << in_path << " cannot be stored in a binary dictionary\n";
+    err << "vexword: the entries of " << label << " cannot be stored in a binary dictionary\n";
     return kExitFindings;
   }
   const std::string binary = written.str();

@@ -9,13 +9,14 @@
 
 namespace vexword {
 
-int RunDump(const std::string& path, std::ostream& out, std::ostream& err) {
-  const std::optional<std::string> bytes = ReadFileBytes(path, err);
+int RunDump(const std::string& path, const ToolIo& io) {
+  std::ostream& out = io.out;
+  const std::optional<std::string> bytes = ReadInput(path, io);
   if (!bytes) return kExitBadInput;
   LoadedDictionary loaded = LoadDictionary(*bytes);
   varnel_private::DictionaryTable& table = *loaded.dictionary.Table();
 
-  out << "file:    " << path << "\n"
+  out << "file:    " << InputLabel(path) << "\n"
       << "form:    " << DescribeForm(loaded.form) << "\n"
       << "loaded:  "
       << (loaded.dictionary.IsLoaded() ? "yes" : "no (the launcher refuses it; see vexword lint)")

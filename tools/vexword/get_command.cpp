@@ -10,12 +10,14 @@
 
 namespace vexword {
 
-int RunGet(const std::string& path, const std::string& key, std::ostream& out, std::ostream& err) {
-  const std::optional<std::string> bytes = ReadFileBytes(path, err);
+int RunGet(const std::string& path, const std::string& key, const ToolIo& io) {
+  std::ostream& out = io.out;
+  std::ostream& err = io.err;
+  const std::optional<std::string> bytes = ReadInput(path, io);
   if (!bytes) return kExitBadInput;
   LoadedDictionary loaded = LoadDictionary(*bytes);
   if (!loaded.dictionary.IsLoaded()) {
-    err << "vexword: warning: " << path
+    err << "vexword: warning: " << InputLabel(path)
         << " reports itself not loaded; the launcher would not use it\n";
   }
 
@@ -43,7 +45,7 @@ int RunGet(const std::string& path, const std::string& key, std::ostream& out, s
   }
   if (!present) {
     err << "vexword: " << std::string(key, split.key_start, split.key_length) << " is not in "
-        << path << "\n";
+        << InputLabel(path) << "\n";
     return kExitFindings;
   }
   return 0;
