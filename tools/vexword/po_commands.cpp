@@ -26,8 +26,22 @@ using varnel_private::BinaryEntry;
 
 constexpr const char* kExtraComment = "vexword-extra: ";
 
-std::string Header() {
+// `language` empty: a template's placeholders.
+std::string Header(const std::string& language) {
+  const bool po = !language.empty();
   return std::string("Project-Id-Version: Morvent_QARN_Launcher ") + kToolVersion +
+         "\n"
+         "PO-Revision-Date: " +
+         (po ? "2000-01-01 00:00+0000" : "YEAR-MO-DA HO:MI+ZONE") +
+         "\n"
+         "Last-Translator: " +
+         (po ? "vexword export-po" : "FULL NAME <EMAIL@ADDRESS>") +
+         "\n"
+         "Language-Team: " +
+         (po ? language : std::string("LANGUAGE <LL@li.org>")) +
+         "\n"
+         "Language: " +
+         language +
          "\n"
          "MIME-Version: 1.0\n"
          "Content-Type: text/plain; charset=UTF-8\n"
@@ -69,6 +83,17 @@ std::optional<std::map<std::string, std::u16string>> SourceTexts(const std::stri
     texts[e.key] = e.value;
   }
   return texts;
+}
+
+// The locale folder a dictionary lies in (QLRes/de_DE/...), else "und".
+std::string LocaleOf(const std::string& path) {
+  const std::filesystem::path folder = std::filesystem::u8path(path).parent_path().filename();
+  const std::string name = folder.u8string();
+  const bool looks_like_locale =
+      name.size() >= 2 && name.size() <= 16 &&
+      name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_-@") ==
+          std::string::npos;
+  return looks_like_locale ? name : "und";
 }
 
 PoEntry EntryFor(const std::string& key, const std::map<std::string, std::u16string>& source) {
@@ -117,7 +142,7 @@ std::string TextDictionary(const std::vector<BinaryEntry>& entries) {
 }  // namespace
 
 int RunExportPo(const std::string& dictionary, const std::string& po, const std::string& source,
-                const ToolIo& io) {
+                const std::string& language, const ToolIo& io) {
   const std::optional<std::string> bytes = ReadInput(dictionary, io);
   if (!bytes) return kExitBadInput;
   const std::optional<std::map<std::string, std::u16string>> sources = SourceTexts(source, io);
@@ -133,14 +158,14 @@ int RunExportPo(const std::string& dictionary, const std::string& po, const std:
   for (const BinaryEntry& e : entries) {
     PoEntry entry = EntryFor(e.key, *sources);
     entry.str = PoTextOfValue(e.value);
-    if (e.extra) entry.comments.push_back(kExtraComment + PoTextOfValue(*e.extra));
+    if (e.extra) entry.comments.push_back(kExtraComment + PoTextOfValue(*e.extra, true));
     out.push_back(std::move(entry));
   }
   if (entries.size() < loaded.dictionary.Count()) {
     io.err << "vexword: warning: " << loaded.dictionary.Count() - entries.size()
            << " entries that no key reaches are left out\n";
   }
-  return Write(po, WritePo(Header(), out), io);
+  return Write(po, WritePo(Header(language.empty() ? LocaleOf(dictionary) : language), out), io);
 }
 
 int RunExportPot(const std::string& pot, const std::string& source, const ToolIo& io) {
@@ -150,7 +175,7 @@ int RunExportPot(const std::string& pot, const std::string& source, const ToolIo
   for (const char* key : qarn::kLauncherMessageKeys) {
     out.push_back(EntryFor(qarn::FullMessageKey(key), *sources));
   }
-  return Write(pot, WritePo(Header(), out), io);
+  return Write(pot, WritePo(Header(""), out), io);
 }
 
 int RunImportPo(const std::string& po, const std::string& dictionary, const ImportOptions& options,

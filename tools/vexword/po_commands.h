@@ -12,8 +12,10 @@ namespace vexword {
 // value; with `source` (a dictionary in the source language) the msgid is
 // that dictionary's text for the key where it has one. Extra texts travel in
 // a "#. vexword-extra:" comment.
+// `language` (for the header) defaults to DICT's folder name when that looks
+// like a locale (QLRes/de_DE/...).
 int RunExportPo(const std::string& dictionary, const std::string& po, const std::string& source,
-                const ToolIo& io);
+                const std::string& language, const ToolIo& io);
 
 // The launcher's keys as a template: msgctxt and msgid the key (or the
 // source dictionary's text), msgstr empty.

@@ -227,8 +227,9 @@ PoContents ReadPo(const std::string& bytes) {
     const std::size_t space = line.find_first_of(" \t");
     const std::string keyword = line.substr(0, space);
     const std::size_t quote = space == std::string::npos ? line.size() : line.find('"', space);
-    if (keyword == "msgctxt" || keyword == "msgid") {
-      if (have_str || (keyword == "msgctxt" && (have_id || current.has_context))) finish();
+    // A new entry begins with msgctxt, or with msgid when no msgctxt began it.
+    if ((keyword == "msgctxt" && started) || (keyword == "msgid" && (have_id || have_str))) {
+      finish();
     }
     if (keyword != "msgctxt" && keyword != "msgid" && keyword != "msgstr" &&
         keyword.compare(0, 7, "msgstr[") != 0 && keyword != "msgid_plural") {

@@ -21,14 +21,14 @@ void AppendEntity(std::u16string& out, char16_t unit) {
 
 }  // namespace
 
-std::string PoTextOfValue(const std::u16string& value) {
+std::string PoTextOfValue(const std::u16string& value, bool one_line) {
   std::u16string text;
   for (std::size_t i = 0; i < value.size(); ++i) {
     const char16_t u = value[i];
     const bool at_end = i == 0 || i + 1 == value.size();
     if (u == u'#' && i + 1 < value.size() && value[i + 1] == u'{') {
       text += u"#{U+23}";
-    } else if (u == u'\n' && at_end) {
+    } else if (u == u'\n' && (at_end || one_line)) {
       text += u"#{lf}";
     } else if ((u < 0x20 && u != u'\t' && u != u'\n') || u == 0x7F) {
       AppendEntity(text, u);

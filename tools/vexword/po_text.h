@@ -11,7 +11,8 @@
 
 namespace vexword {
 
-std::string PoTextOfValue(const std::u16string& value);
+// `one_line` writes every line feed as an entity (for comments).
+std::string PoTextOfValue(const std::u16string& value, bool one_line = false);
 std::u16string ValueOfPoText(const std::string& text);
 
 // Key bytes read as one character each (Latin-1).

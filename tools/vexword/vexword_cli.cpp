@@ -33,7 +33,7 @@ int RunVexword(const std::vector<std::string>& arguments, const ToolIo& io) {
       "  3  output not written\n"
       "Run vexword SUBCOMMAND --help for details.");
   std::function<int()> run;
-  std::string file, key, out_file, source;
+  std::string file, key, out_file, source, language;
   std::vector<std::string> files;
   LintOptions lint_options;
   CompileOptions compile_options;
@@ -100,7 +100,10 @@ int RunVexword(const std::vector<std::string>& arguments, const ToolIo& io) {
   export_po->add_option("OUT", out_file, "PO file to write")->required();
   export_po->add_option("--source", source,
                         "dictionary in the source language: its texts become the msgids");
-  export_po->callback([&] { run = [&] { return RunExportPo(file, out_file, source, io); }; });
+  export_po->add_option("--language", language,
+                        "the header's language (default: DICT's folder name, such as de_DE)");
+  export_po->callback(
+      [&] { run = [&] { return RunExportPo(file, out_file, source, language, io); }; });
 
   CLI::App* export_pot = app.add_subcommand(
       "export-pot", "Write a PO template (.pot) of the keys the launcher looks up.");
