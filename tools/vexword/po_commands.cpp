@@ -89,10 +89,16 @@ std::optional<std::map<std::string, std::u16string>> SourceTexts(const std::stri
 std::string LocaleOf(const std::string& path) {
   const std::filesystem::path folder = std::filesystem::u8path(path).parent_path().filename();
   const std::string name = folder.u8string();
-  const bool looks_like_locale =
-      name.size() >= 2 && name.size() <= 16 &&
-      name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_-@") ==
-          std::string::npos;
+  // ll or lll, then optionally _ or - and a region or script (de_DE, pt_BR).
+  std::size_t letters = 0;
+  while (letters < name.size() && name[letters] >= 'a' && name[letters] <= 'z') ++letters;
+  bool looks_like_locale = letters >= 2 && letters <= 3;
+  if (looks_like_locale && letters < name.size()) {
+    looks_like_locale =
+        (name[letters] == '_' || name[letters] == '-') && letters + 1 < name.size() &&
+        name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+                               letters + 1) == std::string::npos;
+  }
   return looks_like_locale ? name : "und";
 }
 
@@ -127,6 +133,9 @@ EntryMap ByKey(const std::vector<BinaryEntry>& entries) {
 }
 
 std::string TextDictionary(const std::vector<BinaryEntry>& entries) {
+  // Without entries, no byte-order mark either: read back from byte 0, a
+  // mark alone is a line of its own and would become an entry.
+  if (entries.empty()) return std::string();
   std::u16string text;
   for (const BinaryEntry& e : entries) {
     text += u"\"$$$" + KeyText(e.key) + u"=" + EntryValueText(e.value) + u"\"\r\n";
