@@ -34,7 +34,8 @@ class EditorLines {
     const auto b0 = static_cast<unsigned char>(bytes_[offset]);
     if (unit_ == 1) return b0;
     const auto b1 = static_cast<unsigned char>(bytes_[offset + 1]);
-    return encoding_ == TextEncoding::kUtf16BigEndian ? (b0 << 8) | b1 : (b1 << 8) | b0;
+    return encoding_ == TextEncoding::kUtf16BigEndian ? (std::uint32_t{b0} << 8) | b1
+                                                      : (std::uint32_t{b1} << 8) | b0;
   }
   std::size_t UnitSize() const noexcept { return unit_; }
 
