@@ -5,9 +5,12 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "dictionary/block_merge.h"
 #include "dictionary/code_page_conversion.h"
 #include "dictionary/dictionary_entry.h"
 #include "dictionary/key_hash.h"
@@ -36,9 +39,11 @@ void SwapEach(std::vector<std::uint32_t, Allocator>& values) noexcept {
   }
 }
 
-// Reads with every read checked. When the stream can tell its size, no count
-// from the file is trusted for an allocation beyond what is left; otherwise
-// big reads go in chunks, so memory grows only with bytes actually read.
+// Reads with every read checked and keeps the offset from the file's start,
+// so that a refusal can say where it was found. When the stream can tell its
+// size, no count from the file is trusted for an allocation beyond what is
+// left; otherwise big reads go in chunks, so memory grows only with bytes
+// actually read. The first failure is kept; later reads fail at once.
 class Reader {
  public:
   explicit Reader(std::istream& in) : in_(in) {
@@ -56,33 +61,44 @@ class Reader {
     known_ = true;
   }
 
-  bool ok() const { return ok_; }
+  bool ok() const noexcept { return status_.ok(); }
+  const LoadStatus& status() const noexcept { return status_; }
+  std::uint64_t offset() const noexcept { return offset_; }
 
-  bool Bytes(void* out, std::size_t n) {
-    if (!ok_) return false;
-    if (known_ && n > remaining_) return Fail();
+  // Records damage found by the caller at `at`; returns false.
+  bool Corrupt(std::string reason, std::uint64_t at) {
+    if (status_.ok()) status_ = LoadStatus::Corruption(std::move(reason), at);
+    return false;
+  }
+
+  // `what` names the field for the refusal ("value pool").
+  bool Bytes(void* out, std::size_t n, const char* what) {
+    if (!ok()) return false;
+    const std::uint64_t at = offset_;
+    if (known_ && n > remaining_) return EndsEarly(what, at);
     auto* dst = static_cast<char*>(out);
     while (n > 0) {
       const std::size_t chunk = std::min<std::size_t>(n, kChunk);
       in_.read(dst, static_cast<std::streamsize>(chunk));
-      if (static_cast<std::size_t>(in_.gcount()) != chunk) return Fail();
+      if (static_cast<std::size_t>(in_.gcount()) != chunk) return EndsEarly(what, at);
       dst += chunk;
       n -= chunk;
+      offset_ += chunk;
       if (known_) remaining_ -= chunk;
     }
     return true;
   }
 
-  bool U8(std::uint8_t* v) { return Bytes(v, 1); }
-  bool U16(std::uint16_t* v, bool big) {
+  bool U8(std::uint8_t* v, const char* what) { return Bytes(v, 1, what); }
+  bool U16(std::uint16_t* v, bool big, const char* what) {
     unsigned char b[2];
-    if (!Bytes(b, 2)) return false;
+    if (!Bytes(b, 2, what)) return false;
     *v = static_cast<std::uint16_t>(big ? (b[0] << 8) | b[1] : (b[1] << 8) | b[0]);
     return true;
   }
-  bool U32(std::uint32_t* v, bool big) {
+  bool U32(std::uint32_t* v, bool big, const char* what) {
     unsigned char b[4];
-    if (!Bytes(b, 4)) return false;
+    if (!Bytes(b, 4, what)) return false;
     *v = big ? (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) |
                    (std::uint32_t{b[2]} << 8) | b[3]
              : (std::uint32_t{b[3]} << 24) | (std::uint32_t{b[2]} << 16) |
@@ -92,18 +108,20 @@ class Reader {
 
   // Reads count bytes into out (replacing its content).
   template <typename Allocator>
-  bool ByteArray(std::vector<unsigned char, Allocator>* out, std::uint64_t count) {
+  bool ByteArray(std::vector<unsigned char, Allocator>* out, std::uint64_t count,
+                 const char* what) {
     out->clear();
-    if (!Holds(count, 1)) return Fail();
+    if (!Holds(count, 1)) return EndsEarly(what, offset_);
     if (known_) {
       out->resize(static_cast<std::size_t>(count));
-      return Bytes(out->data(), out->size());
+      return Bytes(out->data(), out->size(), what);
     }
+    const std::uint64_t at = offset_;
     while (count > 0) {
       const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(count, kChunk));
-      const std::size_t at = out->size();
-      out->resize(at + chunk);
-      if (!Bytes(out->data() + at, chunk)) return false;
+      const std::size_t size = out->size();
+      out->resize(size + chunk);
+      if (!Bytes(out->data() + size, chunk, what)) return Restart(what, at);
       count -= chunk;
     }
     return true;
@@ -112,21 +130,22 @@ class Reader {
   // Reads count u16 or u32 values in bulk and brings them into machine order.
   // Without a known size the array grows one chunk at a time, as it is read.
   template <typename T, typename Allocator>
-  bool Array(std::vector<T, Allocator>* out, std::uint64_t count, bool big) {
+  bool Array(std::vector<T, Allocator>* out, std::uint64_t count, bool big, const char* what) {
     static_assert(sizeof(T) == 2 || sizeof(T) == 4, "u16 or u32 arrays");
     out->clear();
-    if (!Holds(count, sizeof(T))) return Fail();
+    if (!Holds(count, sizeof(T))) return EndsEarly(what, offset_);
+    const std::uint64_t at = offset_;
     if (known_) {
       out->resize(static_cast<std::size_t>(count));
-      if (!Bytes(out->data(), out->size() * sizeof(T))) return false;
+      if (!Bytes(out->data(), out->size() * sizeof(T), what)) return false;
     } else {
       constexpr std::size_t kChunkValues = kChunk / sizeof(T);
       while (count > 0) {
         const std::size_t chunk =
             static_cast<std::size_t>(std::min<std::uint64_t>(count, kChunkValues));
-        const std::size_t at = out->size();
-        out->resize(at + chunk);
-        if (!Bytes(out->data() + at, chunk * sizeof(T))) return false;
+        const std::size_t size = out->size();
+        out->resize(size + chunk);
+        if (!Bytes(out->data() + size, chunk * sizeof(T), what)) return Restart(what, at);
         count -= chunk;
       }
     }
@@ -141,22 +160,32 @@ class Reader {
     if (count > std::numeric_limits<std::size_t>::max() / unit) return false;
     return !known_ || count * unit <= remaining_;
   }
-  bool Fail() {
-    ok_ = false;
-    return false;
+  bool EndsEarly(const char* what, std::uint64_t at) {
+    return Corrupt(std::string(what) + " ends beyond the file", at);
+  }
+  // A chunked read failed part-way: the field, not the chunk, is reported.
+  bool Restart(const char* what, std::uint64_t at) {
+    status_ = LoadStatus();
+    return EndsEarly(what, at);
   }
 
   std::istream& in_;
   bool known_ = false;
-  bool ok_ = true;
+  LoadStatus status_;
+  std::uint64_t offset_ = 0;
   std::uint64_t remaining_ = 0;
 };
 
-// Every offset plus its length inside a pool of `pool` bytes.
+// Every offset plus its length inside a pool of `pool` bytes; otherwise the
+// first entry that leaves it is refused, at its offset field.
 template <typename Offsets, typename Lengths>
-bool WithinPool(const Offsets& offsets, const Lengths& lengths, std::size_t pool) {
+bool WithinPool(Reader& in, const Offsets& offsets, const Lengths& lengths, std::size_t pool,
+                std::uint64_t offsets_at, const char* what) {
   for (std::size_t i = 0; i < offsets.size(); ++i) {
-    if (std::uint64_t{offsets[i]} + lengths[i] > pool) return false;
+    if (std::uint64_t{offsets[i]} + lengths[i] > pool) {
+      return in.Corrupt(std::string(what) + " " + std::to_string(i) + " ends beyond its pool",
+                        offsets_at + 4 * std::uint64_t{i});
+    }
   }
   return true;
 }
@@ -165,114 +194,149 @@ void SwapUnits(BlockArray<unsigned char>& pool) {
   for (std::size_t i = 0; i + 1 < pool.size(); i += 2) std::swap(pool[i], pool[i + 1]);
 }
 
-// Returns false when the file is damaged; the caller then clears the flag.
-bool LoadVersion2(Reader& in, DictionaryTable& table, bool big) {
+// Version 2, header: the free header text, kept with the table.
+bool ReadVersion2Header(Reader& in, DictionaryTable& table, bool big) {
   std::uint32_t header_length = 0;
   std::vector<unsigned char> header;
-  if (!in.U32(&header_length, big) || !in.ByteArray(&header, header_length)) return false;
+  if (!in.U32(&header_length, big, "header text length") ||
+      !in.ByteArray(&header, header_length, "header text")) {
+    return false;
+  }
   table.SetHeaderText(std::string(header.begin(), header.end()));
+  return true;
+}
 
-  FastArray& store = table.Blocks();
-  EntryBlock& block = store.PrepareBlockSlot();
-  block.swapped = big;
-  const std::uint32_t existing = store.Total();
+// Version 2, block head: base, keys flag, counts and pool sizes.
+struct BlockHead {
   std::uint32_t file_base = 0;
-  if (!in.U32(&file_base, big)) return false;
-  if (file_base != 0 && existing != 0 && file_base != existing) return false;
-
-  std::uint8_t keys_flag = 0;
-  std::uint32_t live = 0;
   std::uint32_t key_pool_size = 0;
   std::uint32_t value_pool_size = 0;
-  if (!in.U8(&keys_flag) || !in.U32(&block.count, big) || !in.U32(&live, big) ||
-      !in.U32(&block.record_count, big)) {
+};
+
+bool ReadBlockHead(Reader& in, EntryBlock& block, std::uint32_t existing, bool big,
+                   BlockHead& head) {
+  const std::uint64_t base_at = in.offset();
+  if (!in.U32(&head.file_base, big, "block base")) return false;
+  if (head.file_base != 0 && existing != 0 && head.file_base != existing) {
+    return in.Corrupt("block base " + std::to_string(head.file_base) +
+                          " does not continue the store's " + std::to_string(existing) + " entries",
+                      base_at);
+  }
+  std::uint8_t keys_flag = 0;
+  std::uint32_t live = 0;  // recomputed from the key lengths on merging
+  if (!in.U8(&keys_flag, "keys flag")) return false;
+  const std::uint64_t count_at = in.offset();
+  if (!in.U32(&block.count, big, "entry count") || !in.U32(&live, big, "live count") ||
+      !in.U32(&block.record_count, big, "index record count")) {
     return false;
   }
   block.has_keys = keys_flag != 'N';
-  if (block.has_keys && !in.U32(&key_pool_size, big)) return false;
-  if (!in.U32(&value_pool_size, big)) return false;
+  if (block.has_keys && !in.U32(&head.key_pool_size, big, "key pool size")) return false;
+  if (!in.U32(&head.value_pool_size, big, "value pool size")) return false;
   // Numbers must stay below kNoEntry.
-  if (std::uint64_t{existing} + block.count >= kNoEntry) return false;
+  if (std::uint64_t{existing} + block.count >= kNoEntry) {
+    return in.Corrupt("entry count " + std::to_string(block.count) + " too large for the store",
+                      count_at);
+  }
+  return true;
+}
 
-  if (block.has_keys && (!in.Array(&block.key_offsets, block.count, big) ||
-                         !in.Array(&block.key_lengths, block.count, big))) {
+// Version 2, arrays: the offset and length arrays and the two pools.
+bool ReadBlockArrays(Reader& in, EntryBlock& block, const BlockHead& head, bool big) {
+  const std::uint64_t key_offsets_at = in.offset();
+  if (block.has_keys && (!in.Array(&block.key_offsets, block.count, big, "key offsets") ||
+                         !in.Array(&block.key_lengths, block.count, big, "key lengths"))) {
     return false;
   }
-  if (!in.Array(&block.value_offsets, block.count, big) ||
-      !in.Array(&block.value_lengths, block.count, big)) {
+  const std::uint64_t value_offsets_at = in.offset();
+  if (!in.Array(&block.value_offsets, block.count, big, "value offsets") ||
+      !in.Array(&block.value_lengths, block.count, big, "value lengths")) {
     return false;
   }
-  if (block.has_keys && !in.ByteArray(&block.key_pool, key_pool_size)) return false;
-  if (!in.ByteArray(&block.value_pool, value_pool_size)) return false;
-  if (!WithinPool(block.key_offsets, block.key_lengths, block.key_pool.size()) ||
-      !WithinPool(block.value_offsets, block.value_lengths, block.value_pool.size())) {
+  if (block.has_keys && !in.ByteArray(&block.key_pool, head.key_pool_size, "key pool")) {
+    return false;
+  }
+  if (!in.ByteArray(&block.value_pool, head.value_pool_size, "value pool")) return false;
+  if (!WithinPool(in, block.key_offsets, block.key_lengths, block.key_pool.size(), key_offsets_at,
+                  "key") ||
+      !WithinPool(in, block.value_offsets, block.value_lengths, block.value_pool.size(),
+                  value_offsets_at, "value")) {
     return false;
   }
   if (big) SwapUnits(block.value_pool);
+  return true;
+}
 
+// Version 2, index: bucket numbers, record sizes and the local numbers they
+// list (a block without keys has none).
+bool ReadIndex(Reader& in, const EntryBlock& block, bool big, std::vector<std::uint32_t>& locals) {
+  if (!block.has_keys) return true;
   std::vector<std::uint16_t> buckets;
   std::vector<std::uint32_t> record_sizes;
-  std::vector<std::uint32_t> locals;
-  if (block.has_keys) {
-    if (!in.Array(&buckets, block.record_count, big) ||
-        !in.Array(&record_sizes, block.record_count, big)) {
-      return false;
+  const std::uint64_t buckets_at = in.offset();
+  if (!in.Array(&buckets, block.record_count, big, "bucket numbers") ||
+      !in.Array(&record_sizes, block.record_count, big, "index record sizes")) {
+    return false;
+  }
+  std::uint64_t listed = 0;
+  for (std::size_t r = 0; r < buckets.size(); ++r) {
+    if (buckets[r] >= kKeyBuckets) {
+      return in.Corrupt("bucket number " + std::to_string(buckets[r]) + " out of range",
+                        buckets_at + 2 * std::uint64_t{r});
     }
-    std::uint64_t listed = 0;
-    for (std::size_t r = 0; r < buckets.size(); ++r) {
-      if (buckets[r] >= kKeyBuckets) return false;
-      listed += record_sizes[r];
-    }
-    if (!in.Array(&locals, listed, big)) return false;
-    for (const std::uint32_t local : locals) {
-      if (local >= block.count) return false;
+    listed += record_sizes[r];
+  }
+  const std::uint64_t locals_at = in.offset();
+  if (!in.Array(&locals, listed, big, "index entries")) return false;
+  for (std::size_t i = 0; i < locals.size(); ++i) {
+    if (locals[i] >= block.count) {
+      return in.Corrupt("index entry " + std::to_string(locals[i]) + " beyond the block's " +
+                            std::to_string(block.count) + " entries",
+                        locals_at + 4 * std::uint64_t{i});
     }
   }
+  return true;
+}
 
+// Version 2, extras: the extra texts and their owners.
+bool ReadExtras(Reader& in, EntryBlock& block, bool big) {
   std::uint32_t extra_count = 0;
-  if (!in.U32(&extra_count, big)) return false;
-  if (extra_count > 0) {
-    std::uint32_t extra_pool_size = 0;
-    if (!in.U32(&extra_pool_size, big) || !in.Array(&block.extra_owners, extra_count, big) ||
-        !in.Array(&block.extra_offsets, extra_count, big) ||
-        !in.Array(&block.extra_lengths, extra_count, big) ||
-        !in.ByteArray(&block.extra_pool, extra_pool_size)) {
-      return false;
-    }
-    if (!WithinPool(block.extra_offsets, block.extra_lengths, block.extra_pool.size())) {
-      return false;
-    }
-    if (big) SwapUnits(block.extra_pool);
+  if (!in.U32(&extra_count, big, "extra count")) return false;
+  if (extra_count == 0) return true;
+  std::uint32_t extra_pool_size = 0;
+  if (!in.U32(&extra_pool_size, big, "extra pool size") ||
+      !in.Array(&block.extra_owners, extra_count, big, "extra owners")) {
+    return false;
   }
-
-  // The live count follows from the key lengths; the file's own is not
-  // trusted, so that it cannot put the store's count out of step.
-  (void)live;
-  block.live = block.has_keys ? static_cast<std::uint32_t>(std::count_if(
-                                    block.key_lengths.begin(), block.key_lengths.end(),
-                                    [](std::uint16_t n) { return n != 0; }))
-                              : block.count;
-
-  // A stand-alone file over existing entries: its keys that already exist
-  // give those entries their values and stay out of the index.
-  if (file_base == 0 && existing != 0) {
-    std::size_t kept = 0;
-    for (const std::uint32_t m : locals) {
-      const std::uint16_t key_length = block.key_lengths[m];
-      if (key_length != 0 &&
-          store.ReplaceDuplicate(block.key_pool.data() + block.key_offsets[m], key_length,
-                                 block.value_pool.data() + block.value_offsets[m],
-                                 block.value_lengths[m])) {
-        block.key_lengths[m] = 0;
-        block.value_lengths[m] = 0;
-        --block.live;
-        continue;
-      }
-      locals[kept++] = m;
-    }
-    locals.resize(kept);
+  const std::uint64_t extra_offsets_at = in.offset();
+  if (!in.Array(&block.extra_offsets, extra_count, big, "extra offsets") ||
+      !in.Array(&block.extra_lengths, extra_count, big, "extra lengths") ||
+      !in.ByteArray(&block.extra_pool, extra_pool_size, "extra pool")) {
+    return false;
   }
-  store.FinishPendingBlock(locals);
+  if (!WithinPool(in, block.extra_offsets, block.extra_lengths, block.extra_pool.size(),
+                  extra_offsets_at, "extra text")) {
+    return false;
+  }
+  if (big) SwapUnits(block.extra_pool);
+  return true;
+}
+
+// Reads the version-2 body into a fresh slot of the block store and merges
+// it; false when the file is damaged (the caller drops the slot).
+bool LoadVersion2(Reader& in, DictionaryTable& table, bool big) {
+  if (!ReadVersion2Header(in, table, big)) return false;
+  FastArray& store = table.Blocks();
+  EntryBlock& block = store.PrepareBlockSlot();
+  block.swapped = big;
+  BlockHead head;
+  std::vector<std::uint32_t> locals;
+  if (!ReadBlockHead(in, block, store.Total(), big, head) ||
+      !ReadBlockArrays(in, block, head, big) || !ReadIndex(in, block, big, locals) ||
+      !ReadExtras(in, block, big)) {
+    return false;
+  }
+  MergePendingBlock(store, block, head.file_base, locals);
   table.SetStoreVersion(DictionaryTable::kBlockMajor, DictionaryTable::kBlockMinor);
   return true;
 }
@@ -347,22 +411,35 @@ class FlushOnExit {
   Version1Sink& sink_;
 };
 
-bool ReadSized(Reader& in, std::vector<unsigned char>* out) {
+bool ReadSized(Reader& in, std::vector<unsigned char>* out, const char* length_what,
+               const char* what) {
   std::uint32_t length = 0;
-  return in.U32(&length, false) && in.ByteArray(out, length);
+  return in.U32(&length, false, length_what) && in.ByteArray(out, length, what);
+}
+
+bool AddVersion1Entry(Reader& in, Version1Sink& sink, const std::vector<unsigned char>& key,
+                      const std::vector<unsigned char>& value, std::uint64_t at) {
+  if (sink.Add(key, value)) return true;
+  return in.Corrupt("entry too large for the block store", at);
 }
 
 bool LoadVersion10(Reader& in, DictionaryTable& table, std::uint8_t selector) {
   std::uint16_t record_count = 0;
-  if (!in.U16(&record_count, false)) return false;
+  if (!in.U16(&record_count, false, "record count")) return false;
   std::vector<std::uint16_t> buckets(record_count);
   std::vector<std::uint32_t> positions(record_count);
+  const std::uint64_t records_at = in.offset();
   for (std::size_t i = 0; i < record_count; ++i) {
-    if (!in.U16(&buckets[i], false) || !in.U32(&positions[i], false)) return false;
+    if (!in.U16(&buckets[i], false, "records") || !in.U32(&positions[i], false, "records")) {
+      return false;
+    }
   }
   if (record_count < 2) return true;
   for (std::size_t i = 0; i + 1 < record_count; ++i) {
-    if (buckets[i] >= kKeyBuckets) return false;
+    if (buckets[i] >= kKeyBuckets) {
+      return in.Corrupt("bucket number " + std::to_string(buckets[i]) + " out of range",
+                        records_at + 6 * std::uint64_t{i});
+    }
   }
   Version1Sink sink(table, selector);
   FlushOnExit flush(sink);
@@ -372,8 +449,12 @@ bool LoadVersion10(Reader& in, DictionaryTable& table, std::uint8_t selector) {
   for (std::size_t i = 0; i + 1 < record_count; ++i) {
     sink.Begin(buckets[i]);
     while (position < positions[i + 1]) {
-      if (!ReadSized(in, &key) || !ReadSized(in, &value)) return false;
-      if (!sink.Add(key, value)) return false;
+      const std::uint64_t entry_at = in.offset();
+      if (!ReadSized(in, &key, "key length", "key") ||
+          !ReadSized(in, &value, "value length", "value") ||
+          !AddVersion1Entry(in, sink, key, value, entry_at)) {
+        return false;
+      }
       position += 8 + std::uint64_t{key.size()} + value.size();
     }
   }
@@ -383,20 +464,29 @@ bool LoadVersion10(Reader& in, DictionaryTable& table, std::uint8_t selector) {
 bool LoadVersion15(Reader& in, DictionaryTable& table, std::uint8_t selector) {
   std::uint32_t record_count = 0;
   std::vector<std::uint32_t> ends;
-  if (!in.U32(&record_count, false) || !in.Array(&ends, record_count, false)) return false;
+  if (!in.U32(&record_count, false, "record count")) return false;
+  const std::uint64_t ends_at = in.offset();
+  if (!in.Array(&ends, record_count, false, "record ends")) return false;
   if (record_count == 0) return true;
   std::uint32_t previous = 0;
-  for (const std::uint32_t end : ends) {
-    if (end % 2 != 0 || end < previous) return false;
-    previous = end;
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    if (ends[i] % 2 != 0 || ends[i] < previous) {
+      return in.Corrupt("record end " + std::to_string(ends[i]) +
+                            (ends[i] % 2 != 0 ? " is odd" : " below the one before"),
+                        ends_at + 4 * std::uint64_t{i});
+    }
+    previous = ends[i];
   }
   std::vector<std::uint32_t> lengths;
   std::vector<std::uint16_t> buckets;
-  if (!in.Array(&lengths, ends.back(), false) || !in.Array(&buckets, record_count, false)) {
-    return false;
-  }
-  for (const std::uint16_t bucket : buckets) {
-    if (bucket >= kKeyBuckets) return false;
+  if (!in.Array(&lengths, ends.back(), false, "length table")) return false;
+  const std::uint64_t buckets_at = in.offset();
+  if (!in.Array(&buckets, record_count, false, "bucket numbers")) return false;
+  for (std::size_t i = 0; i < buckets.size(); ++i) {
+    if (buckets[i] >= kKeyBuckets) {
+      return in.Corrupt("bucket number " + std::to_string(buckets[i]) + " out of range",
+                        buckets_at + 2 * std::uint64_t{i});
+    }
   }
   Version1Sink sink(table, selector);
   FlushOnExit flush(sink);
@@ -406,10 +496,12 @@ bool LoadVersion15(Reader& in, DictionaryTable& table, std::uint8_t selector) {
   for (std::size_t i = 0; i < record_count; ++i) {
     sink.Begin(buckets[i]);
     while (slot < ends[i]) {
-      if (!in.ByteArray(&key, lengths[slot]) || !in.ByteArray(&value, lengths[slot + 1])) {
+      const std::uint64_t entry_at = in.offset();
+      if (!in.ByteArray(&key, lengths[slot], "key") ||
+          !in.ByteArray(&value, lengths[slot + 1], "value") ||
+          !AddVersion1Entry(in, sink, key, value, entry_at)) {
         return false;
       }
-      if (!sink.Add(key, value)) return false;
       slot += 2;
     }
   }
@@ -418,35 +510,55 @@ bool LoadVersion15(Reader& in, DictionaryTable& table, std::uint8_t selector) {
 
 }  // namespace
 
-void LoadBinaryDictionary(std::istream& stream, DictionaryTable& table) {
+bool IsReadableBinaryVersion(std::uint8_t major, std::uint8_t minor) noexcept {
+  // Compared as signed bytes: minor 128 and above is no version 2.
+  return (major == 2 && static_cast<std::int8_t>(minor) >= 0) ||
+         (major == 1 && (minor == 0 || minor == 5));
+}
+
+bool HasByteOrderMarker(std::uint8_t major, std::uint8_t minor) noexcept {
+  return major == 2 && static_cast<std::int8_t>(minor) >= 1;
+}
+
+namespace {
+
+LoadStatus ReadBinaryDictionary(std::istream& stream, DictionaryTable& table) {
   Reader in(stream);
   char signature[kBinarySignatureLength];
   std::uint8_t major = 0;
   std::uint8_t minor = 0;
   std::uint8_t selector = 0;
-  if (!in.Bytes(signature, sizeof signature) || !in.U8(&major) || !in.U8(&minor) ||
-      !in.U8(&selector)) {
-    table.MarkNotLoaded();
-    return;
+  if (!in.Bytes(signature, sizeof signature, "signature") || !in.U8(&major, "major version") ||
+      !in.U8(&minor, "minor version") || !in.U8(&selector, "code-page selector")) {
+    return in.status();
   }
-  const auto signed_major = static_cast<std::int8_t>(major);
-  const auto signed_minor = static_cast<std::int8_t>(minor);
-  bool ok = true;
-  if (signed_major == 2 && signed_minor >= 0) {
+  if (!IsReadableBinaryVersion(major, minor)) {
+    return LoadStatus::NotSupported(
+        "unknown version " + std::to_string(major) + "." + std::to_string(minor),
+        kBinaryVersionOffset);
+  }
+  if (major == 2) {
     bool big = false;
-    if (signed_minor >= 1) {
+    if (HasByteOrderMarker(major, minor)) {
       std::uint8_t marker = 0;
-      ok = in.U8(&marker);
-      big = (marker & 1u) != 0;
+      if (in.U8(&marker, "byte-order marker")) big = (marker & 1u) != 0;
     }
-    ok = ok && LoadVersion2(in, table, big);
+    if (in.ok()) LoadVersion2(in, table, big);
     table.Blocks().DropPendingBlock();  // a refused block leaves nothing behind
-  } else if (major == 1 && minor == 5) {
-    ok = LoadVersion15(in, table, selector);
-  } else if (major == 1 && minor == 0) {
-    ok = LoadVersion10(in, table, selector);
+  } else if (minor == 5) {
+    LoadVersion15(in, table, selector);
+  } else {
+    LoadVersion10(in, table, selector);
   }
-  if (!ok) table.MarkNotLoaded();
+  return in.status();
+}
+
+}  // namespace
+
+LoadStatus LoadBinaryDictionary(std::istream& stream, DictionaryTable& table) {
+  LoadStatus status = ReadBinaryDictionary(stream, table);
+  if (status.IsCorruption()) table.MarkNotLoaded();
+  return status;
 }
 
 }  // namespace varnel_private

@@ -1,9 +1,11 @@
 // Loader of binary dictionaries (versions 1.0, 1.5 and 2.0 to 2.127).
 #pragma once
 
+#include <cstdint>
 #include <istream>
 
 #include "dictionary/dictionary_table.h"
+#include "dictionary/load_status.h"
 
 namespace varnel_private {
 
@@ -11,13 +13,24 @@ namespace varnel_private {
 constexpr char kBinarySignature[] = "Vexword Binary Format";
 constexpr std::size_t kBinarySignatureLength = sizeof kBinarySignature - 1;
 
+// Where the major and minor version bytes follow the signature.
+constexpr std::size_t kBinaryVersionOffset = kBinarySignatureLength;
+
+// The versions the loader reads: 1.0, 1.5 and 2.0 to 2.127.
+bool IsReadableBinaryVersion(std::uint8_t major, std::uint8_t minor) noexcept;
+// Whether the header holds a byte-order marker after the code-page byte
+// (versions 2.1 to 2.127).
+bool HasByteOrderMarker(std::uint8_t major, std::uint8_t minor) noexcept;
+
 // Reads the binary dictionary starting at the stream's current position (its
 // first byte) into the table. A damaged file (one that ends early or breaks
 // the format's invariants) clears the table's loaded flag; a version-2 block
 // is then left out whole. Version-1 entries go to the node table in node mode
 // and to the block store in block mode. An unknown version loads nothing and
 // leaves the flag as it is. Conversion failures of multibyte version-1 values
-// raise KtErrException.
-void LoadBinaryDictionary(std::istream& in, DictionaryTable& table);
+// raise KtErrException. The status says what was refused and where:
+// Corruption for a damaged file (the flag is cleared), NotSupported for an
+// unknown version (the flag is left alone).
+LoadStatus LoadBinaryDictionary(std::istream& in, DictionaryTable& table);
 
 }  // namespace varnel_private

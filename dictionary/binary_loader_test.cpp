@@ -430,3 +430,117 @@ TEST(BinaryLoaderTest, HostileVersion1FilesAreRefused) {
 
 }  // namespace
 }  // namespace varnel_private
+
+namespace varnel_private {
+namespace {
+
+// A refusal names what broke and where; the loaded flag follows the kind.
+TEST(BinaryLoaderTest, RefusalsGiveReasonAndOffset) {
+  using Tamper = std::function<std::string(fixture::V2Fields&)>;
+  const auto serialise = [](fixture::V2Fields& f) { return fixture::Serialise(f); };
+  // kV2 at version 2.7, little-endian, no header text: key offsets at 54,
+  // value offsets at 72, key pool at 90, value pool at 101, buckets at 121.
+  struct Case {
+    const char* name;
+    Tamper make;
+    LoadStatus::Code code;
+    const char* reason;
+    std::uint64_t offset;
+  };
+  const std::vector<Case> cases = {
+      {"key offset past pool",
+       [&](auto& f) {
+         f.key_offsets[0] = f.key_pool_size;
+         return serialise(f);
+       },
+       LoadStatus::Code::kCorruption, "key 0 ends beyond its pool", 54},
+      {"value length past pool",
+       [&](auto& f) {
+         f.value_lengths[2] += 2;
+         return serialise(f);
+       },
+       LoadStatus::Code::kCorruption, "value 2 ends beyond its pool", 80},
+      {"bucket 1021",
+       [&](auto& f) {
+         f.buckets[0] = 1021;
+         return serialise(f);
+       },
+       LoadStatus::Code::kCorruption, "bucket number 1021 out of range", 121},
+      {"huge value pool",
+       [&](auto& f) {
+         f.value_pool_size = 0xFFFFFFFFu;
+         return serialise(f);
+       },
+       LoadStatus::Code::kCorruption, "value pool ends beyond the file", 101},
+      {"cut inside the key pool", [&](auto& f) { return serialise(f).substr(0, 95); },
+       LoadStatus::Code::kCorruption, "key pool ends beyond the file", 90},
+      {"local number = count",
+       [&](auto& f) {
+         f.record_entries[0] = f.count;
+         return serialise(f);
+       },
+       LoadStatus::Code::kCorruption, "index entry 3 beyond the block's 3 entries", 0},
+      {"cut inside the signature", [&](auto& f) { return serialise(f).substr(0, 10); },
+       LoadStatus::Code::kCorruption, "signature ends beyond the file", 0},
+      {"version 3.0",
+       [&](auto& f) {
+         std::string file = serialise(f);
+         file[kBinaryVersionOffset] = 3;
+         file[kBinaryVersionOffset + 1] = 0;
+         return file;
+       },
+       LoadStatus::Code::kNotSupported, "unknown version 3.0", kBinaryVersionOffset},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto f = fixture::Version2Fields(kV2);
+    std::istringstream in(c.make(f));
+    DictionaryTable table(true);
+    const LoadStatus status = LoadBinaryDictionary(in, table);
+    EXPECT_EQ(status.code(), c.code);
+    EXPECT_EQ(status.reason(), c.reason);
+    if (c.offset != 0) {
+      EXPECT_EQ(status.offset(), c.offset);
+    }
+    EXPECT_EQ(table.IsLoaded(), !status.IsCorruption());
+    EXPECT_EQ(table.EntryCount(), 0u);
+  }
+  std::istringstream good(fixture::Version2(kV2));
+  DictionaryTable table(true);
+  EXPECT_TRUE(LoadBinaryDictionary(good, table).ok());
+}
+
+TEST(BinaryLoaderTest, BaseMismatchIsReported) {
+  DictionaryTable table(true);
+  table.AddEntry("own", 3, u"mine", 4);
+  auto f = fixture::Version2Fields(kV2);
+  f.base = 7;
+  std::istringstream in(fixture::Serialise(f));
+  const LoadStatus status = LoadBinaryDictionary(in, table);
+  EXPECT_EQ(status.reason(), "block base 7 does not continue the store's 1 entries");
+  EXPECT_EQ(status.offset(), 29u);
+  EXPECT_FALSE(table.IsLoaded());
+}
+
+TEST(BinaryLoaderTest, Version1RefusalsGiveReasons) {
+  auto odd = fixture::Version15Fields(kV1);
+  odd.ends[0] = 1;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {fixture::Version10({{"k", Utf16Le(u"v"), 1021u}}), "bucket number 1021 out of range"},
+      {fixture::Serialise(odd), "record end 1 is odd"},
+      {fixture::Version15(kV1).substr(0, fixture::Version15(kV1).size() - 1),
+       "value ends beyond the file"},
+  };
+  for (const auto& [file, reason] : cases) {
+    SCOPED_TRACE(reason);
+    std::istringstream in(file);
+    DictionaryTable table(false);
+    const LoadStatus status = LoadBinaryDictionary(in, table);
+    EXPECT_TRUE(status.IsCorruption());
+    EXPECT_EQ(status.reason(), reason);
+    EXPECT_LT(status.offset(), file.size());
+  }
+}
+
+}  // namespace
+}  // namespace varnel_private

@@ -164,6 +164,17 @@ const utf16_char* FindUnescapedQuote(const utf16_char* text) {
   return nullptr;
 }
 
+EntryRegion FindEntryRegion(const utf16_char* line, std::uint32_t length) {
+  EntryRegion region{0, length, EntryRegion::kNone, EntryRegion::kNone};
+  const std::uint32_t q1 = FindUnescapedQuote(line, length);
+  if (q1 == length) return region;
+  region.open_quote = q1;
+  region.start = q1 + 1;
+  region.length = FindUnescapedQuote(line + region.start, length - region.start);
+  if (region.start + region.length < length) region.close_quote = region.start + region.length;
+  return region;
+}
+
 bool SplitKeyValue(const utf16_char* text, std::uint32_t length, KeyValueSplit& split) {
   return Split(text, length, split);
 }
@@ -174,13 +185,9 @@ bool SplitKeyValue(const char* text, std::uint32_t length, KeyValueSplit& split)
 
 void ParseLine(DictionaryTable& table, const utf16_char* line, std::uint32_t length,
                LineScratch& scratch) {
-  const utf16_char* region = line;
-  std::uint32_t region_length = length;
-  const std::uint32_t q1 = FindUnescapedQuote(line, length);
-  if (q1 != length) {
-    region = line + q1 + 1;
-    region_length = FindUnescapedQuote(region, length - q1 - 1);
-  }
+  const EntryRegion where = FindEntryRegion(line, length);
+  const utf16_char* region = line + where.start;
+  const std::uint32_t region_length = where.length;
 
   KeyValueSplit split{};
   if (!SplitKeyValue(region, region_length, split)) {

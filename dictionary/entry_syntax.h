@@ -15,6 +15,18 @@ namespace varnel_private {
 // backslash, or null.
 const platform::utf16_char* FindUnescapedQuote(const platform::utf16_char* text);
 
+// Where a line's entry lies: between the first two unescaped quotation marks,
+// after the first one to the line's end when there is no second, or the whole
+// line when it has none. Everything outside is ignored.
+struct EntryRegion {
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  std::uint32_t start;
+  std::uint32_t length;
+  std::uint32_t open_quote;   // position, or kNone
+  std::uint32_t close_quote;  // position, or kNone
+};
+EntryRegion FindEntryRegion(const platform::utf16_char* line, std::uint32_t length);
+
 struct KeyValueSplit {
   std::uint32_t key_start;
   std::uint32_t key_length;

@@ -241,3 +241,31 @@ TEST(EntrySyntaxTest, MultibyteLineAsIfConvertedWhole) {
 
 }  // namespace
 }  // namespace varnel_private
+
+namespace varnel_private {
+namespace {
+
+TEST(EntrySyntaxTest, EntryRegionOfEachLineShape) {
+  constexpr std::uint32_t kNone = EntryRegion::kNone;
+  struct Case {
+    std::u16string line;
+    std::uint32_t start, length, open, close;
+  };
+  const Case cases[] = {
+      {u"$$$/k=v", 0, 7, kNone, kNone},
+      {u"  \"$$$/k=v\"  after", 3, 7, 2, 10},
+      {u"\"$$$/k=v", 1, 7, 0, kNone},
+      {u"\"a\\\"b\"", 1, 4, 0, 5},  // the escaped quotation mark is inside
+      {u"\"\"", 1, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    const EntryRegion r = FindEntryRegion(c.line.data(), static_cast<std::uint32_t>(c.line.size()));
+    EXPECT_EQ(r.start, c.start) << std::string(c.line.begin(), c.line.end());
+    EXPECT_EQ(r.length, c.length) << std::string(c.line.begin(), c.line.end());
+    EXPECT_EQ(r.open_quote, c.open) << std::string(c.line.begin(), c.line.end());
+    EXPECT_EQ(r.close_quote, c.close) << std::string(c.line.begin(), c.line.end());
+  }
+}
+
+}  // namespace
+}  // namespace varnel_private

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "dictionary/character_entities.h"
 #include "dictionary/unit_scan.h"
@@ -57,13 +58,26 @@ bool FindEscape(const std::array<Escape, N>& table, utf16_char follower, utf16_c
   return false;
 }
 
+// Told what the passes copy as it stands; the loader's passes ignore it.
+struct NoObserver {
+  void Literal(LiteralSequence::Kind, const utf16_char*, std::uint32_t) const noexcept {}
+};
+
 // Writes at `w` while reading at `r >= w`; returns the new length.
-std::uint32_t DecodeEscapes(const utf16_char* in, std::uint32_t length, utf16_char* out) {
+template <typename Observer>
+std::uint32_t DecodeEscapes(const utf16_char* in, std::uint32_t length, utf16_char* out,
+                            Observer& observer) {
   std::uint32_t w = 0;
   std::uint32_t r = 0;
   while (r < length) {
     const utf16_char c = in[r];
-    if ((c != kBackslash && c != kCaret) || r + 1 == length) {
+    if (c != kBackslash && c != kCaret) {
+      out[w++] = c;
+      ++r;
+      continue;
+    }
+    if (r + 1 == length) {
+      observer.Literal(LiteralSequence::Kind::kTrailingEscape, in + r, 1);
       out[w++] = c;
       ++r;
       continue;
@@ -78,6 +92,7 @@ std::uint32_t DecodeEscapes(const utf16_char* in, std::uint32_t length, utf16_ch
     } else if (follower == c) {
       out[w++] = c;
     } else {
+      observer.Literal(LiteralSequence::Kind::kUnknownEscape, in + r - 2, 2);
       out[w++] = c;
       out[w++] = follower;
     }
@@ -101,16 +116,24 @@ int HexDigit(utf16_char c) {
 }
 
 // Tries the candidate "#{" at `text[0]` with `length` units left. On success
-// sets the replacement and the candidate's length.
+// sets the replacement and the candidate's length; otherwise, for a "#{"
+// that is no entity, why.
 bool MatchEntity(const utf16_char* text, std::uint32_t length, std::u16string_view& replacement,
-                 utf16_char& numeric, std::uint32_t& consumed) {
-  if (length < 4 || text[1] != u'{') return false;
+                 utf16_char& numeric, std::uint32_t& consumed, LiteralSequence::Kind& failure) {
+  if (length < 2 || text[1] != u'{') return false;
+  if (length < 4) {
+    failure = LiteralSequence::Kind::kEntityTooShort;
+    return false;
+  }
   const utf16_char* t = text + 2;
   const std::uint32_t t_length = length - 2;
   for (const CharacterEntity& entity : kCharacterEntities) {
     if (!StartsWith(t, t_length, entity.name)) continue;
     const auto name_length = static_cast<std::uint32_t>(entity.name.size());
-    if (name_length >= t_length || t[name_length] != u'}') return false;
+    if (name_length >= t_length || t[name_length] != u'}') {
+      failure = LiteralSequence::Kind::kEntityNameNotClosed;
+      return false;
+    }
     replacement = entity.replacement;
     consumed = 2 + name_length + 1;
     return true;
@@ -130,15 +153,22 @@ bool MatchEntity(const utf16_char* text, std::uint32_t length, std::u16string_vi
     ++digits;
   }
   const std::uint32_t close = p + digits;
-  if (digits == 0 || close >= t_length || t[close] != u'}') return false;
+  if (digits == 0 || close >= t_length || t[close] != u'}') {
+    failure = digits == 4 && close < t_length && HexDigit(t[close]) >= 0
+                  ? LiteralSequence::Kind::kEntityTooManyDigits
+                  : LiteralSequence::Kind::kEntityUnknown;
+    return false;
+  }
   numeric = static_cast<utf16_char>(value);
   replacement = std::u16string_view(&numeric, 1);
   consumed = 2 + close + 1;
   return true;
 }
 
-// In place: every replacement is shorter than its candidate.
-std::uint32_t DecodeEntities(utf16_char* text, std::uint32_t length) {
+// In place: every replacement is shorter than its candidate, and what is
+// still to be read (from `r` on) is never written.
+template <typename Observer>
+std::uint32_t DecodeEntities(utf16_char* text, std::uint32_t length, Observer& observer) {
   std::uint32_t w = 0;
   std::uint32_t r = 0;
   while (r < length) {
@@ -146,10 +176,14 @@ std::uint32_t DecodeEntities(utf16_char* text, std::uint32_t length) {
     std::u16string_view replacement;
     utf16_char numeric = 0;
     std::uint32_t consumed = 0;
-    if (c == u'#' && MatchEntity(text + r, length - r, replacement, numeric, consumed)) {
+    auto failure = LiteralSequence::Kind::kUnknownEscape;  // stays: no "#{" here
+    if (c == u'#' && MatchEntity(text + r, length - r, replacement, numeric, consumed, failure)) {
       for (utf16_char u : replacement) text[w++] = u;
       r += consumed;
     } else {
+      if (failure != LiteralSequence::Kind::kUnknownEscape) {
+        observer.Literal(failure, text + r, length - r);
+      }
       text[w++] = c;
       ++r;
     }
@@ -221,9 +255,10 @@ void DecodeValueInto(const utf16_char* text, std::uint32_t length, WideBuffer& o
     out.SetLength(length);
     return;
   }
-  std::uint32_t n = plain + DecodeEscapes(text + plain, length - plain, data + plain);
+  NoObserver none;
+  std::uint32_t n = plain + DecodeEscapes(text + plain, length - plain, data + plain, none);
   // No entity starts in the copied prefix, and matching looks only forward.
-  n = plain + DecodeEntities(data + plain, n - plain);
+  n = plain + DecodeEntities(data + plain, n - plain, none);
   out.SetLength(n);
 }
 
@@ -233,6 +268,48 @@ ValueRef DecodeValue(const utf16_char* text, std::uint32_t length) {
   DecodeValueInto(text, length, decoded);
   if (decoded.Length() == 0) return ValueRef();
   return ValueRef(decoded.Data(), decoded.Length());
+}
+
+std::u16string DecodeEntitiesOnly(const utf16_char* text, std::uint32_t length) {
+  std::u16string decoded(text, length);
+  if (length == 0) return decoded;
+  NoObserver none;
+  decoded.resize(DecodeEntities(&decoded[0], length, none));
+  return decoded;
+}
+
+namespace {
+
+// Keeps each sequence: an escape pair as it stands, an entity candidate from
+// its "#" to the first "}" after it (or the value's end).
+class Recorder {
+ public:
+  explicit Recorder(std::vector<LiteralSequence>& out) : out_(out) {}
+  void Literal(LiteralSequence::Kind kind, const utf16_char* at, std::uint32_t length) {
+    std::uint32_t n = length;
+    if (kind != LiteralSequence::Kind::kUnknownEscape &&
+        kind != LiteralSequence::Kind::kTrailingEscape) {
+      n = 0;
+      while (n < length && at[n] != u'}') ++n;
+      if (n < length) ++n;
+    }
+    out_.push_back({kind, std::u16string(at, n)});
+  }
+
+ private:
+  std::vector<LiteralSequence>& out_;
+};
+
+}  // namespace
+
+std::vector<LiteralSequence> FindLiteralSequences(const utf16_char* text, std::uint32_t length) {
+  std::vector<LiteralSequence> found;
+  if (length == 0 || text == nullptr) return found;
+  Recorder recorder(found);
+  std::vector<utf16_char> escaped(length);
+  const std::uint32_t n = DecodeEscapes(text, length, escaped.data(), recorder);
+  DecodeEntities(escaped.data(), n, recorder);
+  return found;
 }
 
 }  // namespace varnel_private

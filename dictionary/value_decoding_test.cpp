@@ -5,6 +5,8 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dictionary/character_entities.h"
 
@@ -128,6 +130,46 @@ TEST(ValueDecodingTest, PlainTextAroundEscapesAndEntities) {
 TEST(ValueDecodingTest, EmptyValue) {
   EXPECT_TRUE(DecodeValue(u"", 0).IsEmpty());
   EXPECT_EQ(Decode(u"#{}"), u"#{}");
+}
+
+}  // namespace
+}  // namespace varnel_private
+
+namespace varnel_private {
+namespace {
+
+// The sequences reported are exactly those the decoding leaves in the text.
+TEST(ValueDecodingTest, LiteralSequencesAreWhatDecodingCopies) {
+  using Kind = LiteralSequence::Kind;
+  struct Case {
+    std::u16string value;
+    std::vector<std::pair<Kind, std::u16string>> expected;
+  };
+  const std::vector<Case> cases = {
+      {u"plain #{amp} ^[x^] \\\\ ^^ \\\" #{U+20AC} #{e9} #{U+23}{amp}", {}},
+      {u"a\\qb ^x", {{Kind::kUnknownEscape, u"\\q"}, {Kind::kUnknownEscape, u"^x"}}},
+      {u"end^", {{Kind::kTrailingEscape, u"^"}}},
+      {u"#{}x", {{Kind::kEntityUnknown, u"#{}"}}},
+      {u"x#{u", {{Kind::kEntityTooShort, u"#{u"}}},
+      {u"#{nbsp and}", {{Kind::kEntityNameNotClosed, u"#{nbsp and}"}}},
+      {u"#{U+1F600}", {{Kind::kEntityTooManyDigits, u"#{U+1F600}"}}},
+      {u"#{Amp}", {{Kind::kEntityUnknown, u"#{Amp}"}}},
+      // Escapes come first: "^#" leaves no entity; "\\\\" leaves "#{" to it.
+      {u"^#{Amp}", {}},
+      {u"\\\\#{Amp}", {{Kind::kEntityUnknown, u"#{Amp}"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.value.begin(), c.value.end()));
+    const std::vector<LiteralSequence> found =
+        FindLiteralSequences(c.value.data(), static_cast<std::uint32_t>(c.value.size()));
+    ASSERT_EQ(found.size(), c.expected.size());
+    const std::u16string decoded = Decode(c.value);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      EXPECT_EQ(found[i].kind, c.expected[i].first);
+      EXPECT_EQ(found[i].text, c.expected[i].second);
+      EXPECT_NE(decoded.find(found[i].text.substr(0, 2)), std::u16string::npos);
+    }
+  }
 }
 
 }  // namespace

@@ -16,6 +16,17 @@ namespace {
 
 constexpr std::uint32_t kSignatureLength = kBinarySignatureLength;
 
+// After the reader has taken a UTF-16 mark: whether the signature follows.
+// The stream is left at byte 0 with its error state cleared.
+bool PeekSignatureAndRewind(std::istream& stream) {
+  char peek[kSignatureLength] = {};
+  std::uint32_t peeked = kSignatureLength;
+  DictionaryReader::ReadBytes(stream, peek, peeked);
+  stream.clear();
+  stream.seekg(0);
+  return peeked == kSignatureLength && std::memcmp(peek, kBinarySignature, kSignatureLength) == 0;
+}
+
 void LoadText(DictionaryTable& table, DictionaryReader& reader) {
   LineScratch scratch;
   if (typeid(reader) == typeid(MultibyteReader)) {
@@ -52,18 +63,16 @@ void VexwordDictionary::Load(std::istream* stream) {
   // Created first: it consumes a UTF-16 mark, so the peek below sees the
   // bytes after one.
   const std::unique_ptr<DictionaryReader> reader = CreateReader(*stream);
-
-  char peek[kSignatureLength] = {};
-  std::uint32_t peeked = kSignatureLength;
-  DictionaryReader::ReadBytes(*stream, peek, peeked);
-  stream->clear();
-  stream->seekg(0);
-
-  if (peeked == kSignatureLength && std::memcmp(peek, kBinarySignature, kSignatureLength) == 0) {
+  if (PeekSignatureAndRewind(*stream)) {
     LoadBinaryDictionary(*stream, *table_);
     return;
   }
   LoadText(*table_, *reader);
+}
+
+bool IsBinaryDictionaryStream(std::istream& stream) {
+  const std::unique_ptr<DictionaryReader> reader = CreateReader(stream);
+  return PeekSignatureAndRewind(stream);
 }
 
 bool VexwordDictionary::IsLoaded() const noexcept { return table_ && table_->IsLoaded(); }

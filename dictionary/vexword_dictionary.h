@@ -47,4 +47,9 @@ class VexwordDictionary {
   std::unique_ptr<DictionaryTable> table_;
 };
 
+// Whether Load reads `stream` (positioned at its start) as a binary
+// dictionary: the signature at its start, or right after a UTF-16 byte-order
+// mark. Leaves the stream at byte 0 with its error state cleared.
+bool IsBinaryDictionaryStream(std::istream& stream);
+
 }  // namespace varnel_private

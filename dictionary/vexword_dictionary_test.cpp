@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dictionary/binary_loader.h"
+
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -245,6 +247,30 @@ TEST(VexwordDictionaryTest, LocalizedStringSequence) {
   std::string buffer(size + 1, '\0');
   value.CopyNarrow(&buffer[0], size, false, &kUtf8);
   EXPECT_STREQ(buffer.c_str(), "Caf\xC3\xA9 ...");
+}
+
+}  // namespace
+}  // namespace varnel_private
+
+namespace varnel_private {
+namespace {
+
+TEST(VexwordDictionaryTest, BinaryStreamTestIsTheOneLoadMakes) {
+  const std::string signature = kBinarySignature;
+  const std::pair<std::string, bool> cases[] = {
+      {signature + "\x02\x07", true},
+      {"\xFF\xFE" + signature, true},
+      {"\xFE\xFF" + signature, true},
+      {"\xEF\xBB\xBF" + signature, false},
+      {"vexword Binary Format", false},
+      {signature.substr(0, 20), false},
+      {"", false},
+  };
+  for (const auto& [bytes, binary] : cases) {
+    std::istringstream stream(bytes);
+    EXPECT_EQ(IsBinaryDictionaryStream(stream), binary) << bytes;
+    EXPECT_EQ(stream.tellg(), std::istream::pos_type(0)) << bytes;
+  }
 }
 
 }  // namespace

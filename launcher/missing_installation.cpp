@@ -1,5 +1,6 @@
 #include "launcher/missing_installation.h"
 
+#include "localization/launcher_message_keys.h"
 #include "localization/qarn_launcher_localized_strings.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
@@ -10,12 +11,6 @@ namespace {
 
 const char* const kResourceFolder = "QLRes";
 const char* const kDictionaryFileName = "qarn_launcher.vdct";
-const char* const kKeyPrefix = "/qarn/provisioning/";
-
-// In test order: the first one the workflow name contains wins.
-const char* const kMessageKeys[] = {"First_Launch", "Updater", "MorventID", "EULA",
-                                    "Subsequent_Launch"};
-const char* const kDefaultMessageKey = "Default";
 
 bool is_control(platform::utf16_char unit) { return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F); }
 
@@ -82,7 +77,8 @@ std::string dictionary_path(const std::string& locale) {
 }
 
 const char* message_key(const std::string& workflow) {
-  for (const char* key : kMessageKeys) {
+  // In test order: the first one the workflow name contains wins.
+  for (const char* key : kWorkflowMessageKeys) {
     if (workflow.find(key) != std::string::npos) return key;
   }
   return kDefaultMessageKey;
@@ -94,7 +90,7 @@ std::string missing_installation_text(const std::string& workflow, const std::st
     // Only a regular file is read: a pipe or a device could block the call
     // for good, and a folder holds no texts.
     if (path.empty() || !platform::is_regular_file(path.c_str())) return kBuiltInDamagedText;
-    const QARNLauncherLocalizedStrings strings(kKeyPrefix, path);
+    const QARNLauncherLocalizedStrings strings(kMessageKeyPrefix, path);
     return strings.GetString(message_key(workflow));
   } catch (...) {
     // A damaged dictionary or exhausted memory: the user still learns what

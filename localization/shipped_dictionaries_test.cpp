@@ -9,14 +9,13 @@
 #include <string>
 #include <system_error>
 
+#include "localization/launcher_message_keys.h"
 #include "localization/qarn_launcher_localized_strings.h"
 #include "platform/paths.h"
 
 namespace qarn {
 namespace {
 
-const char* const kKeys[] = {"First_Launch", "Updater",           "MorventID",
-                             "EULA",         "Subsequent_Launch", "Default"};
 const char* const kShippedLocales[] = {"en_US", "de_DE", "fr_FR", "es_ES",
                                        "it_IT", "ja_JP", "zh_CN", "pt_BR"};
 
@@ -74,8 +73,8 @@ TEST(ShippedDictionariesTest, EveryKeyResolvesToItsTabledText) {
   for (const auto& [locale, texts] : messages) {
     SCOPED_TRACE(locale);
     // Throws when the file is missing or reports itself not loaded.
-    const QARNLauncherLocalizedStrings strings("/qarn/provisioning/", dictionary_in(locale));
-    for (const char* key : kKeys) {
+    const QARNLauncherLocalizedStrings strings(kMessageKeyPrefix, dictionary_in(locale));
+    for (const char* key : kLauncherMessageKeys) {
       const std::string text = strings.GetString(key);
       EXPECT_NE(text, QARNLauncherLocalizedStrings::kMissingKeyText) << key;
       EXPECT_FALSE(text.empty()) << key;

@@ -40,6 +40,10 @@ Utf8Text utf16_to_utf8(const utf16_char* text);
 // NUL kept. Throws std::bad_alloc when memory runs out.
 std::string replace_ill_formed_utf8(const std::string& text);
 
+// UTF-8 of `count` UTF-16 units (zero units included). Unpaired surrogates
+// become U+FFFD.
+std::string utf16_to_utf8(const utf16_char* text, std::size_t count);
+
 // Length in units of a NUL-terminated UTF-16 text.
 std::size_t utf16_length(const utf16_char* text) noexcept;
 

@@ -95,3 +95,15 @@ TEST(TextTest, ReplaceIllFormedUtf8) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(TextTest, CountedUtf16ToUtf8KeepsZeroUnitsAndReplacesLoneSurrogates) {
+  const utf16_char text[] = {u'a', 0, 0x00E9, 0xD83D, 0xDE00, 0xD800, u'z'};
+  EXPECT_EQ(utf16_to_utf8(text, 7), std::string("a\0\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBDz", 12));
+  EXPECT_EQ(utf16_to_utf8(text, 0), "");
+}
+
+}  // namespace
+}  // namespace platform

@@ -9,18 +9,39 @@ committed files match the table.
 """
 import argparse
 import pathlib
+import re
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 TABLE = ROOT / "resources" / "qarn_launcher_messages.tsv"
 OUTPUT = ROOT / "resources" / "QLRes"
 FILE_NAME = "qarn_launcher.vdct"
-PREFIX = "/qarn/provisioning/"
-KEYS = ["First_Launch", "Updater", "MorventID", "EULA", "Subsequent_Launch", "Default"]
+# The launcher's keys, defined once for the C++ code and for this script.
+KEY_LIST = ROOT / "localization" / "launcher_message_keys.inc"
 
 
 def fail(message):
     sys.exit(f"make-dictionaries: {message}")
+
+
+def read_key_list():
+    """The prefix and the keys (workflow keys in order, then the default)."""
+    prefix, keys = None, []
+    entry = re.compile(r'^QARN_(MESSAGE_KEY_PREFIX|WORKFLOW_MESSAGE_KEY|DEFAULT_MESSAGE_KEY)\("([^"\\]*)"\)$')
+    for line in KEY_LIST.read_text(encoding="utf-8").splitlines():
+        match = entry.match(line.strip())
+        if not match:
+            continue
+        if match.group(1) == "MESSAGE_KEY_PREFIX":
+            prefix = match.group(2)
+        else:
+            keys.append(match.group(2))
+    if prefix is None or not keys:
+        fail(f"{KEY_LIST}: no prefix or no keys")
+    return prefix, keys
+
+
+PREFIX, KEYS = read_key_list()
 
 
 def escape(text, where):

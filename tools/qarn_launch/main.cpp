@@ -1,17 +1,32 @@
 // qarn-launch: try a workflow by hand, through the library's exported function.
-#include <iostream>
+#include <ostream>
 #include <vector>
 
 #include "platform/program_arguments.h"
+#include "platform/standard_streams.h"
 #include "tools/qarn_launch/host_call.h"
 #include "tools/qarn_launch/launch_command.h"
 
-int main(int argc, char** argv) {
-  const std::vector<std::string> arguments = platform::program_arguments(argc, argv);
+namespace {
+
+int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   qarn_launch::LaunchCommand command;
-  if (const auto status =
-          qarn_launch::ParseLaunchCommand(arguments, command, std::cout, std::cerr)) {
+  if (const auto status = qarn_launch::ParseLaunchCommand(arguments, command, out, err)) {
     return *status;
   }
-  return qarn_launch::RunLaunch(command, std::cout, std::cerr);
+  return qarn_launch::RunLaunch(command, out, err);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // UTF-16 to a Windows console, UTF-8 bytes when redirected.
+  platform::StandardStreamBuffer out_buffer(platform::StandardStream::kOutput);
+  platform::StandardStreamBuffer err_buffer(platform::StandardStream::kError);
+  std::ostream out(&out_buffer);
+  std::ostream err(&err_buffer);
+  err.setf(std::ios::unitbuf);  // messages appear as they are written
+  const int status = Run(platform::program_arguments(argc, argv), out, err);
+  out.flush();
+  return status;
 }

@@ -6,6 +6,7 @@
 
 #include "dictionary/binary_writer.h"
 #include "tools/vexword/dictionary_file.h"
+#include "tools/vexword/dictionary_lint.h"
 #include "tools/vexword/test_files_test_util.h"
 #include "tools/vexword/vexword_cli.h"
 
@@ -75,19 +76,20 @@ TEST_F(VexwordCommandsTest, GetRewritesTheEllipsisAndTellsAbsentKeys) {
 }
 
 TEST_F(VexwordCommandsTest, LintStatusFollowsErrorsNotWarnings) {
-  const std::string warned = testing::WriteFile(scratch_, "w.vdct", "\"$$$/a=1\"\n\"$$$/a=\\q\"\n");
+  const std::string warned =
+      testing::WriteFile(scratch_, "w.vdct", "\"$$$/a=\\q\"\n\"$$$/b=#{x}\"\n");
   const std::string broken = testing::WriteFile(scratch_, "e.vdct", "\"$$$/a=1\"\n\"$a=2\"\n");
   Outcome r = Vexword({"lint", text_});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, text_ + ": no problems found\n");
+  EXPECT_EQ(r.out, text_ + ": 3 entries; no problems found\n");
   r = Vexword({"lint", warned});
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find(warned + ":2: warning: duplicate key"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(warned + ": 0 errors, 2 warnings\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(warned + ":2: warning: malformed entity"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(warned + ": 2 entries; 0 errors, 2 warnings\n"), std::string::npos) << r.out;
   r = Vexword({"lint", broken});
   EXPECT_EQ(r.status, kExitFindings);
   EXPECT_NE(r.out.find(broken + ":2: error: malformed key marker"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(": 1 error, 0 warnings\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("; 1 error, 0 warnings\n"), std::string::npos) << r.out;
 }
 
 TEST_F(VexwordCommandsTest, UnreadableFilesAndBadUsage) {
@@ -123,7 +125,7 @@ TEST_F(VexwordCommandsTest, CompileRefusesWhatDoesNotLoadAndKeepsTheOldOutput) {
   const std::string target = testing::WriteFile(scratch_, "out.bin", "old");
   const Outcome r = Vexword({"compile", broken, target});
   EXPECT_EQ(r.status, kExitFindings);
-  EXPECT_NE(r.err.find("does not load cleanly"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("has 1 error; nothing written"), std::string::npos) << r.err;
   EXPECT_EQ(ScratchFolder::read_file(target), "old");
   const Outcome w = Vexword(
       {"compile", text_,
@@ -166,8 +168,12 @@ TEST_F(VexwordCommandsTest, CompileRoundTripsShippedDictionariesAndFuzzSeeds) {
       fs::remove(fs::u8path(output), ec);
       std::vector<std::string> args = {"compile", input, output};
       if (big) args.push_back("--big-endian");
+      // Loadable files with lint errors (a UTF-8 seed, say) are compiled on
+      // demand; the entries must still come back.
+      const bool loadable = loaded.dictionary.IsLoaded() && loaded.failure.empty();
+      if (loadable && HasErrors(LintFindings(*bytes))) args.push_back("--force");
       const Outcome r = Vexword(args);
-      if (!loaded.dictionary.IsLoaded() || !loaded.failure.empty()) {
+      if (!loadable) {
         EXPECT_EQ(r.status, kExitFindings) << input;
         EXPECT_FALSE(platform::path_exists(output.c_str())) << input;
         continue;

@@ -14,6 +14,8 @@
 #include "dictionary/dictionary_table.h"
 #include "dictionary/fast_array.h"
 #include "tools/vexword/dictionary_file.h"
+#include "tools/vexword/dictionary_lint.h"
+#include "tools/vexword/tool_io.h"
 
 namespace vexword {
 namespace {
@@ -92,21 +94,33 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-int RunCompile(const std::string& in_path, const std::string& out_path, bool big_endian,
-               std::ostream& out, std::ostream& err) {
+int RunCompile(const std::string& in_path, const std::string& out_path,
+               const CompileOptions& compile, const ToolIo& io) {
+  std::ostream& out = io.out;
+  std::ostream& err = io.err;
+  const std::string label = InputLabel(in_path);
   std::vector<BinaryEntry> entries;
   std::string header_text;
   {
     // The input and its loaded form are gone before the binary file is made.
-    std::optional<std::string> bytes = ReadFileBytes(in_path, err);
+    std::optional<std::string> bytes = ReadInput(in_path, io);
     if (!bytes) return kExitBadInput;
     LoadedDictionary loaded = LoadDictionary(*bytes);
-    bytes.reset();  // the store holds copies of its texts
-    if (!loaded.failure.empty() || !loaded.dictionary.IsLoaded()) {
-      err << "vexword: " << in_path << " does not load cleanly"
-          << (loaded.failure.empty() ? "" : " (" + loaded.failure + ")")
-          << "; nothing written (vexword lint " << in_path << " says why)\n";
+    if (!loaded.failure.empty()) {
+      err << "vexword: " << label << " does not load cleanly (" << loaded.failure
+          << "); nothing written\n";
       return kExitFindings;
+    }
+    const std::size_t errors = CountErrors(LintFindings(*bytes));
+    bytes.reset();  // the store holds copies of its texts
+    if (errors > 0 && !compile.force) {
+      err << "vexword: " << label << " has " << errors << (errors == 1 ? " error" : " errors")
+          << "; nothing written (vexword lint " << in_path
+          << " lists them; --force writes the entries the engine loaded)\n";
+      return kExitFindings;
+    }
+    if (errors > 0) {
+      err << "vexword: warning: " << label << " has errors; writing what the engine loaded\n";
     }
     const varnel_private::DictionaryTable& table = *loaded.dictionary.Table();
     entries = varnel_private::CollectEntries(table);
@@ -120,15 +134,15 @@ int RunCompile(const std::string& in_path, const std::string& out_path, bool big
   }
 
   varnel_private::BinaryWriteOptions options;
-  options.order =
-      big_endian ? varnel_private::ByteOrder::kBigEndian : varnel_private::ByteOrder::kLittleEndian;
+  options.order = compile.big_endian ? varnel_private::ByteOrder::kBigEndian
+                                     : varnel_private::ByteOrder::kLittleEndian;
   options.header_text = std::move(header_text);
   std::string binary;
   {
     StringSink sink(binary);
     std::ostream written(&sink);
     if (!varnel_private::WriteBinaryDictionary(written, entries, options)) {
-      err << "vexword: the entries of " << in_path << " cannot be stored in a binary dictionary\n";
+      err << "vexword: the entries of " << label << " cannot be stored in a binary dictionary\n";
       return kExitFindings;
     }
   }

@@ -1,8 +1,11 @@
 #include "tools/vexword/dictionary_form.h"
 
-#include <cstring>
+#include <memory>
+#include <sstream>
 
 #include "dictionary/binary_loader.h"
+#include "dictionary/dictionary_reader.h"
+#include "dictionary/vexword_dictionary.h"
 
 namespace vexword {
 namespace {
@@ -14,36 +17,35 @@ std::uint8_t ByteAt(const std::string& bytes, std::size_t at) {
 }  // namespace
 
 DictionaryForm DetectForm(const std::string& bytes) {
-  using varnel_private::kBinarySignature;
-  using varnel_private::kBinarySignatureLength;
   DictionaryForm form;
-  std::size_t mark = 0;
-  if (bytes.size() >= 2 && ByteAt(bytes, 0) == 0xFF && ByteAt(bytes, 1) == 0xFE) {
-    form.encoding = TextEncoding::kUtf16LittleEndian;
-    mark = 2;
-  } else if (bytes.size() >= 2 && ByteAt(bytes, 0) == 0xFE && ByteAt(bytes, 1) == 0xFF) {
-    form.encoding = TextEncoding::kUtf16BigEndian;
-    mark = 2;
-  } else {
-    form.utf8_mark = bytes.size() >= 3 && ByteAt(bytes, 0) == 0xEF && ByteAt(bytes, 1) == 0xBB &&
-                     ByteAt(bytes, 2) == 0xBF;
+  // The engine's own choices: its reader for the text form, its test for the
+  // binary form.
+  std::istringstream stream(bytes, std::ios::binary);
+  {
+    const std::unique_ptr<varnel_private::DictionaryReader> reader =
+        varnel_private::CreateReader(stream);
+    if (dynamic_cast<const varnel_private::ByteSwapUnicodeReader*>(reader.get()) != nullptr) {
+      form.encoding = TextEncoding::kUtf16BigEndian;
+    } else if (dynamic_cast<const varnel_private::UnicodeReader*>(reader.get()) != nullptr) {
+      form.encoding = TextEncoding::kUtf16LittleEndian;
+    }
   }
-  // The engine peeks for the signature after a UTF-16 mark, then reads the
-  // binary file from byte 0.
-  form.binary = bytes.size() >= mark + kBinarySignatureLength &&
-                std::memcmp(bytes.data() + mark, kBinarySignature, kBinarySignatureLength) == 0;
+  stream.clear();
+  stream.seekg(0);
+  // Not recognised by the engine; worth telling the localizer.
+  form.utf8_mark = form.encoding == TextEncoding::kMultibyte && bytes.size() >= 3 &&
+                   ByteAt(bytes, 0) == 0xEF && ByteAt(bytes, 1) == 0xBB && ByteAt(bytes, 2) == 0xBF;
+  form.binary = varnel_private::IsBinaryDictionaryStream(stream);
   if (!form.binary) return form;
 
-  constexpr std::size_t kVersionAt = kBinarySignatureLength;
+  constexpr std::size_t kVersionAt = varnel_private::kBinaryVersionOffset;
   if (bytes.size() < kVersionAt + 3) {
     form.truncated_header = true;
     return form;
   }
   form.major = ByteAt(bytes, kVersionAt);
   form.minor = ByteAt(bytes, kVersionAt + 1);
-  // Compared as signed bytes by the loader.
-  form.has_order_marker =
-      form.major >= 2 && form.major <= 127 && form.minor >= 1 && form.minor <= 127;
+  form.has_order_marker = varnel_private::HasByteOrderMarker(form.major, form.minor);
   if (form.has_order_marker) {
     if (bytes.size() < kVersionAt + 4) {
       form.truncated_header = true;
@@ -56,8 +58,7 @@ DictionaryForm DetectForm(const std::string& bytes) {
 
 bool IsKnownBinaryVersion(const DictionaryForm& form) {
   return form.binary && !form.truncated_header &&
-         ((form.major == 2 && form.minor <= 127) ||
-          (form.major == 1 && (form.minor == 0 || form.minor == 5)));
+         varnel_private::IsReadableBinaryVersion(form.major, form.minor);
 }
 
 std::string DescribeForm(const DictionaryForm& form) {

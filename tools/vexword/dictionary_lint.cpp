@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <sstream>
 
+#include "dictionary/binary_loader.h"
 #include "dictionary/entry_syntax.h"
 #include "dictionary/kt_err_exception.h"
 #include "dictionary/value_decoding.h"
@@ -111,9 +113,6 @@ std::string ShownKey(const std::string& key) {
   return "\"" + shown + "\"";
 }
 
-// Lines of each key, in file order.
-using KeyLines = std::map<std::string, std::vector<std::uint32_t>>;
-
 void LintDuplicates(const KeyLines& keys, std::vector<LintFinding>& findings) {
   for (const auto& [key, lines] : keys) {
     if (lines.size() < 2) continue;
@@ -122,9 +121,9 @@ void LintDuplicates(const KeyLines& keys, std::vector<LintFinding>& findings) {
       list += (i == 0 ? "" : i + 1 == lines.size() ? " and " : ", ") + std::to_string(lines[i]);
     }
     for (std::size_t i = 1; i < lines.size(); ++i) {
-      findings.push_back({lines[i], Severity::kWarning,
+      findings.push_back({lines[i], Severity::kError,
                           "duplicate key " + ShownKey(key) + " on lines " + list + ": line " +
-                              std::to_string(lines.back()) + " wins"});
+                              std::to_string(lines.back()) + " wins, the others are dropped"});
     }
   }
 }
@@ -134,27 +133,25 @@ void LintLine(const TextLine& line, KeyLines& keys, std::vector<LintFinding>& fi
     findings.push_back({line.number, s, std::move(message)});
   };
   const utf16_char* text = line.text.c_str();
-  const utf16_char* region = text;
-  std::uint32_t region_length = static_cast<std::uint32_t>(line.text.size());
-  if (const utf16_char* q1 = varnel_private::FindUnescapedQuote(text)) {
-    if (!IsBlank(std::u16string(text, q1))) {
-      add(Severity::kWarning, "the text before the opening quotation mark is ignored");
-    }
-    region = q1 + 1;
-    if (const utf16_char* q2 = varnel_private::FindUnescapedQuote(region)) {
-      region_length = static_cast<std::uint32_t>(q2 - region);
-      if (!IsBlank(std::u16string(q2 + 1))) {
-        add(Severity::kWarning,
-            "the text after the closing quotation mark is ignored: " + ToUtf8(Trimmed(q2 + 1)) +
-                " (write a quotation mark inside a text as \\\" or ^Q)");
-      }
-    } else {
-      region_length = static_cast<std::uint32_t>(std::char_traits<char16_t>::length(region));
-      add(Severity::kWarning, "no closing quotation mark: the entry runs to the end of the line");
-    }
-  } else {
+  const auto length = static_cast<std::uint32_t>(line.text.size());
+  const varnel_private::EntryRegion where = varnel_private::FindEntryRegion(text, length);
+  const utf16_char* region = text + where.start;
+  const std::uint32_t region_length = where.length;
+  constexpr std::uint32_t kNone = varnel_private::EntryRegion::kNone;
+  if (where.open_quote == kNone) {
     add(Severity::kWarning,
         "no quotation marks: the whole line becomes an entry (there are no comment lines)");
+  } else {
+    if (!IsBlank(std::u16string(text, where.open_quote))) {
+      add(Severity::kWarning, "the text before the opening quotation mark is ignored");
+    }
+    if (where.close_quote == kNone) {
+      add(Severity::kWarning, "no closing quotation mark: the entry runs to the end of the line");
+    } else if (const std::u16string after(text + where.close_quote + 1); !IsBlank(after)) {
+      add(Severity::kError,
+          "the text after the closing quotation mark is ignored: " + ToUtf8(Trimmed(after)) +
+              " (write a quotation mark inside a text as \\\" or ^Q)");
+    }
   }
 
   varnel_private::KeyValueSplit split{};
@@ -180,6 +177,10 @@ void LintLine(const TextLine& line, KeyLines& keys, std::vector<LintFinding>& fi
     return;
   }
 
+  if (split.key_start + split.key_length == region_length) {
+    add(Severity::kError,
+        "the entry has no \"=\": the whole entry is taken as a key with an empty text");
+  }
   const std::u16string key_text(region + split.key_start, split.key_length);
   for (const char16_t c : key_text) {
     if (c > 0xFF) {
@@ -206,22 +207,35 @@ void LintBinary(const std::string& bytes, const DictionaryForm& form,
         {0, Severity::kError, DescribeForm(form) + ": the engine loads no entries from this file"});
     return;
   }
-  const LoadedDictionary loaded = LoadDictionary(bytes);
-  if (!loaded.failure.empty()) findings.push_back({0, Severity::kError, loaded.failure});
-  if (!loaded.dictionary.IsLoaded()) {
+  // The loader says what broke and where.
+  varnel_private::DictionaryTable table(true);
+  std::istringstream stream(bytes, std::ios::binary);
+  try {
+    const varnel_private::LoadStatus status = varnel_private::LoadBinaryDictionary(stream, table);
+    if (!status.ok()) {
+      findings.push_back({0, Severity::kError,
+                          "the binary dictionary is damaged, the engine refuses it: " +
+                              status.reason() + " at byte " + std::to_string(status.offset())});
+    }
+  } catch (const varnel_private::KtErrException& e) {
     findings.push_back(
-        {0, Severity::kError, "the binary dictionary is damaged: the engine refuses it"});
+        {0, Severity::kError, std::string("text conversion failed (") + e.what() + ")"});
   }
 }
 
 }  // namespace
 
-std::vector<LintFinding> LintDictionary(const std::string& bytes) {
-  std::vector<LintFinding> findings;
+DictionaryReport LintDictionary(const std::string& bytes) {
+  DictionaryReport report;
+  std::vector<LintFinding>& findings = report.findings;
   const DictionaryForm form = DetectForm(bytes);
+  report.form = form;
+  const LoadedDictionary loaded = LoadDictionary(bytes);
+  report.loaded = loaded.dictionary.IsLoaded() && loaded.failure.empty();
+  report.entries = loaded.dictionary.Count();
   if (form.binary) {
     LintBinary(bytes, form, findings);
-    return findings;
+    return report;
   }
   if (form.encoding == TextEncoding::kMultibyte) LintUtf8(bytes, form, findings);
 
@@ -231,23 +245,22 @@ std::vector<LintFinding> LintDictionary(const std::string& bytes) {
   } catch (const varnel_private::KtErrException& e) {
     findings.push_back(
         {0, Severity::kError, std::string("the text cannot be converted (") + e.what() + ")"});
-    return findings;
+    return report;
   }
   findings.insert(findings.end(), lines.findings.begin(), lines.findings.end());
-  KeyLines keys;
-  for (const TextLine& line : lines.lines) LintLine(line, keys, findings);
-  LintDuplicates(keys, findings);
+  for (const TextLine& line : lines.lines) LintLine(line, report.key_lines, findings);
+  LintDuplicates(report.key_lines, findings);
 
   // Whatever we missed, the engine has the last word on whether it loads.
-  const bool have_errors = std::any_of(findings.begin(), findings.end(), [](const LintFinding& f) {
-    return f.severity == Severity::kError;
-  });
-  if (!have_errors && !LoadDictionary(bytes).dictionary.IsLoaded()) {
+  if (!HasErrors(findings) && !report.loaded) {
     findings.push_back({0, Severity::kError, "the engine refuses this dictionary"});
   }
-  std::stable_sort(findings.begin(), findings.end(),
-                   [](const LintFinding& a, const LintFinding& b) { return a.line < b.line; });
-  return findings;
+  SortFindings(findings);
+  return report;
+}
+
+std::vector<LintFinding> LintFindings(const std::string& bytes) {
+  return LintDictionary(bytes).findings;
 }
 
 }  // namespace vexword

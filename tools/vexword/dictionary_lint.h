@@ -1,19 +1,41 @@
 // Everything in a dictionary file that a localizer should fix.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "tools/vexword/dictionary_form.h"
 #include "tools/vexword/lint_finding.h"
 
 namespace vexword {
 
-// Findings in line order (whole-file findings first). For text files: a
-// malformed key marker, keys and values over the store's limits, zero
-// characters, UTF-8 read as ANSI (errors); duplicate keys, unknown escapes,
-// malformed entities, text outside the quotation marks, lines without them,
-// key characters that lose their high byte, empty keys (warnings). Binary
-// files are checked by loading them.
-std::vector<LintFinding> LintDictionary(const std::string& bytes);
+// Key bytes -> the lines that give them, in file order (text files only).
+using KeyLines = std::map<std::string, std::vector<std::uint32_t>>;
+
+struct DictionaryReport {
+  DictionaryForm form;
+  std::vector<LintFinding> findings;  // in line order, whole-file findings first
+  bool loaded = false;                // as the launcher would find it
+  std::uint32_t entries = 0;          // as the engine counts them
+  KeyLines key_lines;
+  // Filled by the launcher-keys check only.
+  bool launcher_keys_checked = false;
+  std::uint32_t launcher_keys_present = 0;  // with a non-empty text
+};
+
+// Errors are what makes the launcher show something other than the file says:
+// a malformed key marker, keys and values over the store's limits, zero
+// characters that end the input, UTF-8 read as ANSI, text cut off after an
+// unescaped quotation mark, a duplicate key whose other lines are dropped, an
+// entry without "=", a damaged binary file. Warnings are sequences copied as
+// they stand (unknown escapes, malformed entities) and other things probably
+// not meant (lines without quotation marks, text before the opening one, key
+// characters that lose their high byte, empty keys).
+DictionaryReport LintDictionary(const std::string& bytes);
+
+// The same findings only.
+std::vector<LintFinding> LintFindings(const std::string& bytes);
 
 }  // namespace vexword

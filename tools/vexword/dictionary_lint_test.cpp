@@ -43,8 +43,8 @@ TEST(LintDictionaryTest, FindingsOfSmallFiles) {
        {{2, E, "malformed key marker"}, {3, E, "malformed key marker"}}},
       {"duplicate keys and the winner",
        "\"$$$/k=1\"\r\n\"$$$/j=1\"\r\n\"/k=2\"\r\n\"$$$/k=3\"\r\n",
-       {{3, W, "duplicate key \"/k\" on lines 1, 3 and 4: line 4 wins"},
-        {4, W, "duplicate key \"/k\" on lines 1, 3 and 4: line 4 wins"}}},
+       {{3, E, "duplicate key \"/k\" on lines 1, 3 and 4: line 4 wins"},
+        {4, E, "duplicate key \"/k\" on lines 1, 3 and 4: line 4 wins"}}},
       {"unknown escapes",
        "\"$$$/k=a\\qb ^x ^q ok: \\\\ ^^ \\n ^n ^S\"\n",
        {{1, W, "unknown escape \"\\q\""},
@@ -75,7 +75,8 @@ TEST(LintDictionaryTest, FindingsOfSmallFiles) {
       {"quotes",
        "# remark\n\"$$$/a=x\" tail\n\"$$$/b=open\n  \"$$$/c=x\"  \n",
        {{1, W, "no quotation marks"},
-        {2, W, "after the closing quotation mark is ignored: tail"},
+        {1, E, "has no \"=\""},
+        {2, E, "after the closing quotation mark is ignored: tail"},
         {3, W, "no closing quotation mark"}}},
       {"empty key and wide key characters",
        testing::Utf16File("\"=x\"\r\n\"$$$/\u0141=y\"\r\n"),
@@ -91,7 +92,7 @@ TEST(LintDictionaryTest, FindingsOfSmallFiles) {
        {{0, E, "damaged"}}},
   };
   for (const Case& c : cases) {
-    const std::vector<LintFinding> findings = LintDictionary(c.bytes);
+    const std::vector<LintFinding> findings = LintFindings(c.bytes);
     ASSERT_EQ(findings.size(), c.expected.size()) << c.what << "\n" << Show(findings);
     for (std::size_t i = 0; i < findings.size(); ++i) {
       EXPECT_EQ(findings[i].line, c.expected[i].line) << c.what << "\n" << Show(findings);
@@ -109,7 +110,7 @@ TEST(LintDictionaryTest, ShippedDictionariesHaveNoFindings) {
            fs::u8path(std::string(QARN_SOURCE_DIR) + "/resources/QLRes"))) {
     if (entry.path().extension() != ".vdct") continue;
     const std::string bytes = platform::testing::ScratchFolder::read_file(entry.path().u8string());
-    EXPECT_EQ(Show(LintDictionary(bytes)), "") << entry.path().u8string();
+    EXPECT_EQ(Show(LintFindings(bytes)), "") << entry.path().u8string();
     ++checked;
   }
   EXPECT_GE(checked, 8u);

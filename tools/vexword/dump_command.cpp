@@ -6,16 +6,18 @@
 #include "dictionary/dictionary_table.h"
 #include "tools/vexword/dictionary_file.h"
 #include "tools/vexword/entry_text.h"
+#include "tools/vexword/tool_io.h"
 
 namespace vexword {
 
-int RunDump(const std::string& path, std::ostream& out, std::ostream& err) {
-  std::optional<LoadedDictionary> file = LoadDictionaryFile(path, err);
-  if (!file) return kExitBadInput;
-  LoadedDictionary& loaded = *file;
+int RunDump(const std::string& path, const ToolIo& io) {
+  std::ostream& out = io.out;
+  std::optional<LoadedDictionary> input = LoadInput(path, io);
+  if (!input) return kExitBadInput;
+  LoadedDictionary& loaded = *input;
   varnel_private::DictionaryTable& table = *loaded.dictionary.Table();
 
-  out << "file:    " << path << "\n"
+  out << "file:    " << InputLabel(path) << "\n"
       << "form:    " << DescribeForm(loaded.form) << "\n"
       << "loaded:  "
       << (loaded.dictionary.IsLoaded() ? "yes" : "no (the launcher refuses it; see vexword lint)")

@@ -12,6 +12,14 @@ namespace vexword {
 // shown one character per byte (Latin-1), as a text dictionary spells them.
 std::string EntryLine(const std::string& key, const std::u16string& value);
 
+// The value written so that a text line gives it back exactly (the escaping
+// EntryLine applies).
+std::u16string EntryValueText(const std::u16string& value);
+
+// Key bytes as text, one character per byte (Latin-1), as a text dictionary
+// spells them.
+std::u16string KeyText(const std::string& key);
+
 // False for keys that no text line can spell: with "=", a line break or a
 // zero byte, or a quotation mark not right after a backslash.
 bool KeyHasTextForm(const std::string& key);

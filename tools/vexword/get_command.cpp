@@ -7,15 +7,18 @@
 #include "dictionary/entry_syntax.h"
 #include "dictionary/kt_err_exception.h"
 #include "tools/vexword/dictionary_file.h"
+#include "tools/vexword/tool_io.h"
 
 namespace vexword {
 
-int RunGet(const std::string& path, const std::string& key, std::ostream& out, std::ostream& err) {
-  std::optional<LoadedDictionary> file = LoadDictionaryFile(path, err);
-  if (!file) return kExitBadInput;
-  LoadedDictionary& loaded = *file;
+int RunGet(const std::string& path, const std::string& key, const ToolIo& io) {
+  std::ostream& out = io.out;
+  std::ostream& err = io.err;
+  std::optional<LoadedDictionary> input = LoadInput(path, io);
+  if (!input) return kExitBadInput;
+  LoadedDictionary& loaded = *input;
   if (!loaded.dictionary.IsLoaded()) {
-    err << "vexword: warning: " << path
+    err << "vexword: warning: " << InputLabel(path)
         << " reports itself not loaded; the launcher would not use it\n";
   }
 
@@ -43,7 +46,7 @@ int RunGet(const std::string& path, const std::string& key, std::ostream& out, s
   }
   if (!present) {
     err << "vexword: " << std::string(key, split.key_start, split.key_length) << " is not in "
-        << path << "\n";
+        << InputLabel(path) << "\n";
     return kExitFindings;
   }
   return 0;

@@ -1,8 +1,9 @@
 // vexword get FILE KEY
 #pragma once
 
-#include <ostream>
 #include <string>
+
+#include "tools/vexword/tool_io.h"
 
 namespace vexword {
 
@@ -11,6 +12,6 @@ namespace vexword {
 // the key is in the dictionary; kExitFindings when it is absent (a default
 // given with "=" is still printed); kExitBadInput when the file cannot be
 // read.
-int RunGet(const std::string& path, const std::string& key, std::ostream& out, std::ostream& err);
+int RunGet(const std::string& path, const std::string& key, const ToolIo& io);
 
 }  // namespace vexword

@@ -1,109 +1,100 @@
+// The lines come from the engine's own readers; this file only numbers them
+// as an editor does and tells the localizer where a zero cut the input.
 #include "tools/vexword/text_lines.h"
 
-#include "dictionary/code_page_conversion.h"
-#include "dictionary/wide_buffer.h"
+#include <memory>
+#include <sstream>
+
+#include "dictionary/dictionary_reader.h"
 
 namespace vexword {
 namespace {
 
-constexpr std::int32_t kAnsiCodePage = 0;
-
-// Walks units (or bytes) and keeps the editor's line number.
-class LineCutter {
+// Editor line numbers of byte offsets, asked in increasing order: CR, LF and
+// CR LF each make one break (and, in UTF-16, U+2028 and U+2029, which
+// editors also show as breaks).
+class EditorLines {
  public:
-  explicit LineCutter(TextLines& out) : out_(out) {}
+  EditorLines(const std::string& bytes, TextEncoding encoding)
+      : bytes_(bytes), encoding_(encoding), unit_(encoding == TextEncoding::kMultibyte ? 1 : 2) {}
 
-  // `unit` is a UTF-16 unit or a byte; `is_break` marks U+2028 and U+2029.
-  // `remaining` counts what follows. Returns false when the input ends here.
-  template <typename Emit>
-  bool Feed(std::uint32_t unit, bool is_break, Emit emit, std::size_t remaining) {
-    if (unit == 0) {
-      if (length_ == 0) {
-        if (remaining > 0) {
-          out_.findings.push_back({line_, Severity::kError,
-                                   "a zero character here ends the dictionary: everything after "
-                                   "it is ignored"});
-        }
-        return false;
+  std::uint32_t LineAt(std::size_t offset) {
+    while (at_ + unit_ <= offset && at_ + unit_ <= bytes_.size()) {
+      const std::uint32_t unit = UnitAt(at_);
+      if (unit == '\r' || (unit == '\n' && previous_ != '\r') || unit == 0x2028 || unit == 0x2029) {
+        ++line_;
       }
-      out_.findings.push_back({line_, Severity::kWarning,
-                               "a zero character splits this line: the text after it is read as "
-                               "a line of its own"});
-      emit(line_);
-      length_ = 0;
-      return true;
-    }
-    if (unit == '\r' || unit == '\n' || is_break) {
-      if (length_ > 0) emit(line_);
-      length_ = 0;
-      // CR LF is one break for an editor, two for the engine (with an empty
-      // line between, which is skipped).
-      if (!(unit == '\n' && previous_ == '\r')) ++line_;
       previous_ = unit;
-      return true;
+      at_ += unit_;
     }
-    previous_ = unit;
-    ++length_;
-    return true;
+    return line_;
   }
-  template <typename Emit>
-  void Finish(Emit emit) {
-    if (length_ > 0) emit(line_);
+
+  std::uint32_t UnitAt(std::size_t offset) const {
+    const auto b0 = static_cast<unsigned char>(bytes_[offset]);
+    if (unit_ == 1) return b0;
+    const auto b1 = static_cast<unsigned char>(bytes_[offset + 1]);
+    return encoding_ == TextEncoding::kUtf16BigEndian ? (std::uint32_t{b0} << 8) | b1
+                                                      : (std::uint32_t{b1} << 8) | b0;
   }
-  std::uint32_t Line() const noexcept { return line_; }
+  std::size_t UnitSize() const noexcept { return unit_; }
 
  private:
-  TextLines& out_;
-  std::uint32_t line_ = 1;
+  const std::string& bytes_;
+  TextEncoding encoding_;
+  std::size_t unit_;
+  std::size_t at_ = 0;
   std::uint32_t previous_ = 0;
-  std::size_t length_ = 0;
+  std::uint32_t line_ = 1;
 };
+
+std::size_t PositionOf(std::istream& stream, std::size_t size) {
+  stream.clear();
+  const std::istream::pos_type at = stream.tellg();
+  return at == std::istream::pos_type(-1) ? size : static_cast<std::size_t>(at);
+}
 
 }  // namespace
 
 TextLines SplitTextLines(const std::string& bytes, TextEncoding encoding) {
   TextLines out;
-  LineCutter cutter(out);
-  if (encoding == TextEncoding::kMultibyte) {
-    std::string current;
-    const auto emit = [&](std::uint32_t number) {
-      varnel_private::WideBuffer wide(varnel_private::kInitialBufferCapacity);
-      varnel_private::ConvertToWide(current.data(), static_cast<std::uint32_t>(current.size()),
-                                    wide, &kAnsiCodePage);
-      out.lines.push_back({number, std::u16string(wide.Data(), wide.Length())});
-      current.clear();
-    };
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      const auto byte = static_cast<unsigned char>(bytes[i]);
-      const bool line_text = byte != 0 && byte != '\r' && byte != '\n';
-      if (!cutter.Feed(byte, false, emit, bytes.size() - i - 1)) return out;
-      if (line_text) current += static_cast<char>(byte);
+  std::istringstream stream(bytes, std::ios::binary);
+  // As the engine loads: the reader chosen by the mark, the stream then read
+  // from byte 0 (so a UTF-16 file's first line starts with U+FEFF).
+  const std::unique_ptr<varnel_private::DictionaryReader> reader =
+      varnel_private::CreateReader(stream);
+  stream.clear();
+  stream.seekg(0);
+  EditorLines editor(bytes, encoding);
+  const std::size_t unit = editor.UnitSize();
+  std::size_t start = 0;
+  bool cut_by_zero = false;  // the line before ended at a zero
+  while (const platform::utf16_char* line = reader->ReadLine()) {
+    const std::size_t end = PositionOf(stream, bytes.size());
+    const std::uint32_t number = editor.LineAt(start);
+    if (cut_by_zero && line[0] != 0) {
+      out.findings.push_back({number, Severity::kWarning,
+                              "a zero character splits this line: the text after it is read as "
+                              "a line of its own"});
     }
-    cutter.Finish(emit);
-    return out;
+    cut_by_zero = end >= start + unit && end - unit < bytes.size() &&
+                  editor.UnitAt(end - unit) == 0 && reader->LineLength() > 0;
+    if (line[0] != 0) out.lines.push_back({number, std::u16string(line, reader->LineLength())});
+    start = end;
   }
-
-  const bool big = encoding == TextEncoding::kUtf16BigEndian;
-  std::u16string current;
-  const auto emit = [&](std::uint32_t number) {
-    out.lines.push_back({number, current});
-    current.clear();
-  };
-  const std::size_t units = bytes.size() / 2;
-  for (std::size_t i = 0; i < units; ++i) {
-    const auto b0 = static_cast<unsigned char>(bytes[2 * i]);
-    const auto b1 = static_cast<unsigned char>(bytes[2 * i + 1]);
-    const auto unit = static_cast<char16_t>(big ? (b0 << 8) | b1 : (b1 << 8) | b0);
-    const bool is_break = unit == 0x2028 || unit == 0x2029;
-    const bool line_text = unit != 0 && unit != u'\r' && unit != u'\n' && !is_break;
-    if (!cutter.Feed(unit, is_break, emit, 2 * (units - i - 1) + bytes.size() % 2)) return out;
-    if (line_text) current += unit;
+  // The reader stops at a zero that starts a line, or at the end.
+  const std::size_t stop = PositionOf(stream, bytes.size());
+  if (stop < bytes.size() && stop / unit * unit == stop && stop >= unit) {
+    if (stop + (bytes.size() % unit) < bytes.size() && editor.UnitAt(stop - unit) == 0) {
+      out.findings.push_back({editor.LineAt(stop - unit), Severity::kError,
+                              "a zero character here ends the dictionary: everything after "
+                              "it is ignored"});
+    }
   }
-  if (bytes.size() % 2 != 0) {
-    out.findings.push_back({cutter.Line(), Severity::kWarning,
+  if (unit == 2 && bytes.size() % 2 != 0) {
+    out.findings.push_back({editor.LineAt(bytes.size() - 1), Severity::kWarning,
                             "the file has an odd number of bytes: the last byte is ignored"});
   }
-  cutter.Finish(emit);
   return out;
 }
 

@@ -5,10 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "tools/vexword/tool_io.h"
+
 namespace vexword {
 
 // Parses the arguments (program name first, UTF-8) and runs the subcommand;
 // returns the exit status. --help and usage errors print CLI11's texts.
+int RunVexword(const std::vector<std::string>& arguments, const ToolIo& io);
+
+// The same with no standard input ("-" cannot be read).
 int RunVexword(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace vexword

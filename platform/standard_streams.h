@@ -1,0 +1,50 @@
+// The program's standard input, output and error, for command-line tools.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+namespace platform {
+
+// Standard input read whole, in binary (no newline translation); nullopt on
+// a read error.
+std::optional<std::string> read_standard_input();
+
+enum class StandardStream { kOutput, kError };
+
+// Writes UTF-8 text: to a Windows console as UTF-16 (WriteConsoleW), so that
+// it shows the characters whatever the console's code page; otherwise
+// (redirected to a file or pipe, and on POSIX) the bytes unchanged. False
+// when writing fails.
+bool write_standard_stream(StandardStream which, const char* utf8, std::size_t size);
+
+// A stream buffer over write_standard_stream that hands over only whole UTF-8
+// sequences, so that a character is never split between two console writes.
+class StandardStreamBuffer : public std::streambuf {
+ public:
+  explicit StandardStreamBuffer(StandardStream which);
+  StandardStreamBuffer(const StandardStreamBuffer&) = delete;
+  StandardStreamBuffer& operator=(const StandardStreamBuffer&) = delete;
+  ~StandardStreamBuffer() override;
+
+  // The length of `text`'s longest prefix that ends on a UTF-8 sequence
+  // boundary; an incomplete sequence at the end is held back (at most three
+  // bytes; a longer tail is not UTF-8 and goes as it is).
+  static std::size_t CompletePrefix(const char* text, std::size_t size) noexcept;
+
+ protected:
+  int_type overflow(int_type c) override;
+  int sync() override;
+
+ private:
+  bool Flush(bool everything);
+
+  StandardStream which_;
+  char buffer_[4096];
+};
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+// What the launcher will find in a dictionary: each of its message keys
+// present with a text, and keys it never asks for.
+#pragma once
+
+#include <string>
+
+#include "tools/vexword/dictionary_lint.h"
+
+namespace vexword {
+
+// Adds to `report` (made by LintDictionary from the same bytes): an error for
+// each launcher key that is absent or empty, for which the user sees
+// "<<missing loc key>>"; a warning for each key the launcher never looks up,
+// naming the launcher key it probably means. Fills the key statistics.
+void CheckLauncherKeys(const std::string& bytes, DictionaryReport& report);
+
+}  // namespace vexword

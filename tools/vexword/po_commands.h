@@ -1,0 +1,36 @@
+// vexword export-po, import-po and export-pot: dictionaries as gettext PO
+// files, for translators' editors and platforms.
+#pragma once
+
+#include <string>
+
+#include "tools/vexword/tool_io.h"
+
+namespace vexword {
+
+// Every entry of DICT as a PO entry: msgctxt and msgid the key, msgstr the
+// value; with `source` (a dictionary in the source language) the msgid is
+// that dictionary's text for the key where it has one. Extra texts travel in
+// a "#. vexword-extra:" comment.
+// `language` (for the header) defaults to DICT's folder name when that looks
+// like a locale (QLRes/de_DE/...).
+int RunExportPo(const std::string& dictionary, const std::string& po, const std::string& source,
+                const std::string& language, const ToolIo& io);
+
+// The launcher's keys as a template: msgctxt and msgid the key (or the
+// source dictionary's text), msgstr empty.
+int RunExportPot(const std::string& pot, const std::string& source, const ToolIo& io);
+
+struct ImportOptions {
+  bool binary = false;      // write a binary dictionary (any key) instead of text
+  bool big_endian = false;  // with binary
+  bool skip_fuzzy = false;  // leave fuzzy entries out, as msgfmt does
+};
+
+// The PO file's entries (key from msgctxt, else msgid; value msgstr) as a
+// text dictionary in UTF-16 little-endian with byte-order mark and CR LF,
+// the shipped form, checked by loading it back before OUT is replaced.
+int RunImportPo(const std::string& po, const std::string& dictionary, const ImportOptions& options,
+                const ToolIo& io);
+
+}  // namespace vexword

@@ -1,0 +1,175 @@
+// PO export and import through the command line: every shipped dictionary
+// and every fuzz seed survives both round trips exactly.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "dictionary/binary_writer.h"
+#include "dictionary/dictionary_table.h"
+#include "localization/launcher_message_keys.h"
+#include "tools/vexword/dictionary_file.h"
+#include "tools/vexword/entry_text.h"
+#include "tools/vexword/test_files_test_util.h"
+#include "tools/vexword/vexword_cli.h"
+
+namespace vexword {
+namespace {
+
+using platform::testing::ScratchFolder;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome Vexword(std::vector<std::string> args) {
+  args.insert(args.begin(), "vexword");
+  std::ostringstream out, err;
+  const int status = RunVexword(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+using Entries = std::map<std::string, std::pair<std::u16string, std::optional<std::u16string>>>;
+
+Entries EntriesOf(const std::string& bytes) {
+  LoadedDictionary loaded = LoadDictionary(bytes);
+  Entries entries;
+  for (const auto& e : varnel_private::CollectEntries(*loaded.dictionary.Table())) {
+    entries[e.key] = {e.value, e.extra};
+  }
+  return entries;
+}
+
+std::vector<std::string> Inputs() {
+  namespace fs = std::filesystem;
+  std::vector<std::string> inputs;
+  for (const char* folder : {"/resources/QLRes", "/fuzz/corpus/load_dictionary"}) {
+    for (const auto& entry :
+         fs::recursive_directory_iterator(fs::u8path(std::string(QARN_SOURCE_DIR) + folder))) {
+      if (entry.is_regular_file()) inputs.push_back(entry.path().u8string());
+    }
+  }
+  return inputs;
+}
+
+bool AllKeysHaveTextForm(const Entries& entries) {
+  for (const auto& [key, texts] : entries) {
+    if (!KeyHasTextForm(key) || texts.second) return false;
+  }
+  return true;
+}
+
+TEST(PoCommandsTest, DictionaryToPoToDictionaryKeepsEveryEntry) {
+  ScratchFolder scratch;
+  const std::vector<std::string> inputs = Inputs();
+  ASSERT_GE(inputs.size(), 16u);
+  std::size_t identical = 0;
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(input);
+    const std::string bytes = ScratchFolder::read_file(input);
+    const Entries entries = EntriesOf(bytes);
+    const std::string po = scratch / "x.po";
+    const std::string back = scratch / "x.vdct";
+    Outcome r = Vexword({"export-po", input, po});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> import = {"import-po", po, back};
+    if (!AllKeysHaveTextForm(entries)) import.push_back("--binary");
+    r = Vexword(import);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string imported = ScratchFolder::read_file(back);
+    EXPECT_EQ(EntriesOf(imported), entries);
+    // The shipped files are in the form import-po writes: byte for byte.
+    if (input.find("QLRes") != std::string::npos) {
+      EXPECT_EQ(imported, bytes);
+      ++identical;
+    }
+    // And once more from the imported file: the same PO file.
+    const std::string po2 = scratch / "y.po";
+    ASSERT_EQ(Vexword({"export-po", back, po2, "--language", "und"}).status, 0);
+    ASSERT_EQ(Vexword({"export-po", input, po, "--language", "und"}).status, 0);
+    EXPECT_EQ(ScratchFolder::read_file(po2), ScratchFolder::read_file(po));
+  }
+  EXPECT_GE(identical, 8u);
+}
+
+TEST(PoCommandsTest, PoToDictionaryToPoKeepsEveryEntry) {
+  ScratchFolder scratch;
+  const std::string po = testing::WriteFile(
+      scratch, "in.po",
+      "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+      "msgctxt \"/a\"\nmsgid \"A\"\nmsgstr \"Caf\xC3\xA9 ^ \\\\ \\\" #{U+23}{amp} \\t\"\n\n"
+      "msgctxt \"/b\"\nmsgid \"B\"\nmsgstr \"\"\n\"line 1\\n\"\n\"line 2\"\n\n"
+      "msgctxt \"/c\"\nmsgid \"C\"\nmsgstr \"#{lf}edge#{lf} #{U+D800} #{nbsp}\"\n\n"
+      "msgctxt \"/empty\"\nmsgid \"E\"\nmsgstr \"\"\n");
+  const std::string dictionary = scratch / "out.vdct";
+  Outcome r = Vexword({"import-po", po, dictionary});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("1 entry has an empty msgstr"), std::string::npos) << r.err;
+  const Entries entries = EntriesOf(ScratchFolder::read_file(dictionary));
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries.at("/a").first, u"Caf\u00E9 ^ \\ \" #{amp} \t");
+  EXPECT_EQ(entries.at("/b").first, u"line 1\nline 2");
+  EXPECT_EQ(entries.at("/c").first, u"\nedge\n \xD800 \u00A0");
+  EXPECT_EQ(entries.at("/empty").first, u"");
+  // Exported again and imported again: the same entries.
+  const std::string po2 = scratch / "again.po";
+  ASSERT_EQ(Vexword({"export-po", dictionary, po2}).status, 0);
+  const std::string dictionary2 = scratch / "again.vdct";
+  ASSERT_EQ(Vexword({"import-po", po2, dictionary2}).status, 0);
+  EXPECT_EQ(ScratchFolder::read_file(dictionary2), ScratchFolder::read_file(dictionary));
+}
+
+TEST(PoCommandsTest, ImportRefusesWhatItCannotWriteAndKeepsTheOldOutput) {
+  ScratchFolder scratch;
+  const std::string target = testing::WriteFile(scratch, "out.vdct", "old");
+  const std::string header = "msgid \"\"\nmsgstr \"\"\n\n";
+  struct Case {
+    std::string po;
+    const char* part;
+  };
+  const Case cases[] = {
+      {header + "msgctxt \"/a\"\nmsgid \"A\"\nmsgstr \"1\"\n\nmsgctxt \"/a\"\nmsgid \"A\"\n"
+                "msgstr \"2\"\n",
+       ":9: error: the key is given twice (first on line 5)"},
+      {header + "msgctxt \"/\xE2\x82\xAC\"\nmsgid \"A\"\nmsgstr \"1\"\n", "beyond one byte"},
+      {header + "msgctxt \"/a=b\"\nmsgid \"A\"\nmsgstr \"1\"\n", "use --binary"},
+      {header + "msgid \"A\"\nmsgid_plural \"As\"\nmsgstr[0] \"1\"\n", "plural"},
+  };
+  for (const Case& c : cases) {
+    const std::string po = testing::WriteFile(scratch, "in.po", c.po);
+    const Outcome r = Vexword({"import-po", po, target});
+    EXPECT_EQ(r.status, kExitFindings) << c.po;
+    EXPECT_NE(r.err.find(c.part), std::string::npos) << r.err;
+    EXPECT_EQ(ScratchFolder::read_file(target), "old");
+  }
+}
+
+TEST(PoCommandsTest, TemplateHoldsTheLauncherKeys) {
+  ScratchFolder scratch;
+  const std::string pot = scratch / "t.pot";
+  const std::string source =
+      std::string(QARN_SOURCE_DIR) + "/resources/QLRes/en_US/qarn_launcher.vdct";
+  ASSERT_EQ(Vexword({"export-pot", pot, "--source", source}).status, 0);
+  const std::string text = ScratchFolder::read_file(pot);
+  for (const char* key : qarn::kLauncherMessageKeys) {
+    const std::string entry = "msgctxt \"" + qarn::FullMessageKey(key) + "\"\nmsgid \"";
+    const std::size_t at = text.find(entry);
+    ASSERT_NE(at, std::string::npos) << key;
+    // The English text as msgid, an empty msgstr.
+    const std::size_t end = text.find('\n', at + entry.size());
+    EXPECT_NE(text.substr(at + entry.size(), end - at - entry.size()), qarn::FullMessageKey(key));
+    EXPECT_EQ(text.compare(end + 1, 10, "msgstr \"\"\n"), 0) << key;
+  }
+  // Imported untouched, the template gives a dictionary that check refuses.
+  const std::string dictionary = scratch / "new.vdct";
+  ASSERT_EQ(Vexword({"import-po", pot, dictionary}).status, 0);
+  const Outcome r = Vexword({"check", dictionary});
+  EXPECT_EQ(r.status, kExitFindings);
+  EXPECT_NE(r.out.find("0 of 6 launcher keys; 6 errors"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace vexword

@@ -1,0 +1,85 @@
+#include "tools/vexword/po_file.h"
+
+#include <gtest/gtest.h>
+
+namespace vexword {
+namespace {
+
+TEST(PoFileTest, WrittenEntriesReadBack) {
+  std::vector<PoEntry> entries(3);
+  entries[0].has_context = true;
+  entries[0].context = "/k";
+  entries[0].id = "Source \"text\"";
+  entries[0].str = "line one\nline two\ttab \\ end";
+  entries[1].id = "no context";
+  entries[1].str = "";
+  entries[1].fuzzy = true;
+  entries[1].comments = {"vexword-extra: x"};
+  entries[2].has_context = true;
+  entries[2].context = "/bell";
+  entries[2].id = "/bell";
+  entries[2].str = "a\x07z";
+  const std::string text = WritePo("Content-Type: text/plain; charset=UTF-8\n", entries);
+  EXPECT_NE(text.find("msgstr \"\"\n\"line one\\n\"\n\"line two\\ttab \\\\ end\"\n"),
+            std::string::npos)
+      << text;
+  const PoContents back = ReadPo(text);
+  ASSERT_TRUE(back.problems.empty()) << back.problems[0].message;
+  EXPECT_EQ(back.header, "Content-Type: text/plain; charset=UTF-8\n");
+  ASSERT_EQ(back.entries.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(back.entries[i].has_context, entries[i].has_context) << i;
+    EXPECT_EQ(back.entries[i].context, entries[i].context) << i;
+    EXPECT_EQ(back.entries[i].id, entries[i].id) << i;
+    EXPECT_EQ(back.entries[i].str, entries[i].str) << i;
+    EXPECT_EQ(back.entries[i].fuzzy, entries[i].fuzzy) << i;
+    EXPECT_EQ(back.entries[i].comments, entries[i].comments) << i;
+  }
+  EXPECT_EQ(WritePo(back.header, back.entries), text);
+}
+
+TEST(PoFileTest, WhatOtherToolsWriteIsRead) {
+  const PoContents po = ReadPo(
+      "\xEF\xBB\xBF# translator comment\r\n"
+      "msgid \"\"\r\nmsgstr \"\"\r\n\"Language: de\\n\"\r\n\r\n"
+      "#: src/x.c:1\n#, fuzzy, c-format\nmsgctxt \"/a\"\nmsgid \"A\"\nmsgstr \"\\x41\\102\"\n"
+      "\n#~ msgid \"old\"\n#~ msgstr \"alt\"\n"
+      "msgid \"/b\"\nmsgstr \"\"\n  \"B\"\n");
+  ASSERT_TRUE(po.problems.empty()) << po.problems[0].message;
+  EXPECT_EQ(po.header, "Language: de\n");
+  ASSERT_EQ(po.entries.size(), 2u);
+  EXPECT_TRUE(po.entries[0].fuzzy);
+  EXPECT_EQ(po.entries[0].context, "/a");
+  EXPECT_EQ(po.entries[0].str, "AB");
+  EXPECT_FALSE(po.entries[1].has_context);
+  EXPECT_EQ(po.entries[1].id, "/b");
+  EXPECT_EQ(po.entries[1].str, "B");
+  EXPECT_EQ(po.entries[1].line, 14u);
+}
+
+TEST(PoFileTest, MalformedFilesAreErrorsWithLines) {
+  struct Case {
+    const char* text;
+    std::uint32_t line;
+    const char* part;
+  };
+  const Case cases[] = {
+      {"msgid \"a\"\nmsgstr \"b\n", 2, "no closing quotation mark"},
+      {"msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[0] \"b\"\n", 1, "plural"},
+      {"msgid \"a\"\nmsgstr \"\\q\"\n", 2, "escape"},
+      {"msgid \"a\"\nmsgstr \"\\0\"\n", 2, "zero escape"},
+      {"msgid \"a\"\n\nmsgid \"b\"\nmsgstr \"c\"\n", 1, "both msgid and msgstr"},
+      {"msgkey \"a\"\n", 1, "unknown keyword"},
+      {"\"stray\"\n", 1, "continuation"},
+  };
+  for (const Case& c : cases) {
+    const PoContents po = ReadPo(c.text);
+    ASSERT_FALSE(po.problems.empty()) << c.text;
+    EXPECT_EQ(po.problems[0].line, c.line) << c.text;
+    EXPECT_NE(po.problems[0].message.find(c.part), std::string::npos)
+        << c.text << ": " << po.problems[0].message;
+  }
+}
+
+}  // namespace
+}  // namespace vexword

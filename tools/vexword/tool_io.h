@@ -1,0 +1,35 @@
+// Where a subcommand reads and writes: its output and error streams, and
+// standard input for the file name "-".
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "tools/vexword/dictionary_file.h"
+
+namespace vexword {
+
+struct ToolIo {
+  std::ostream& out;
+  std::ostream& err;
+  // Standard input, read whole in binary; nullopt when it cannot be read.
+  std::function<std::optional<std::string>()> read_standard_input;
+};
+
+// The name "-" stands for standard input.
+constexpr const char* kStandardInputName = "-";
+
+// The bytes of `path` ("-": standard input), or nullopt with a message on
+// io.err.
+std::optional<std::string> ReadInput(const std::string& path, const ToolIo& io);
+
+// Loads `path` in block mode straight from the file, as the launcher does
+// (standard input for "-", read whole); nullopt with a message on io.err.
+std::optional<LoadedDictionary> LoadInput(const std::string& path, const ToolIo& io);
+
+// How findings name the input: the path, or "<stdin>".
+std::string InputLabel(const std::string& path);
+
+}  // namespace vexword
