@@ -9,26 +9,15 @@
 #include "localization/launcher_message_keys.h"
 #include "tools/vexword/dictionary_file.h"
 #include "tools/vexword/test_files_test_util.h"
-#include "tools/vexword/vexword_cli.h"
+#include "tools/vexword/vexword_run_test_util.h"
 
 namespace vexword {
 namespace {
 
 using platform::testing::ScratchFolder;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome Vexword(std::vector<std::string> args, const std::string& input = std::string()) {
-  args.insert(args.begin(), "vexword");
-  std::ostringstream out, err;
-  const int status =
-      RunVexword(args, ToolIo{out, err, [&]() -> std::optional<std::string> { return input; }});
-  return {status, out.str(), err.str()};
-}
+using testing::Outcome;
+using testing::Vexword;
 
 // Every launcher key with a text, UTF-16 as shipped, then `more` lines.
 std::string Complete(const std::string& more = std::string(), const char* skip = "") {

@@ -8,25 +8,15 @@
 #include "tools/vexword/dictionary_file.h"
 #include "tools/vexword/dictionary_lint.h"
 #include "tools/vexword/test_files_test_util.h"
-#include "tools/vexword/vexword_cli.h"
+#include "tools/vexword/vexword_run_test_util.h"
 
 namespace vexword {
 namespace {
 
 using platform::testing::ScratchFolder;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome Vexword(std::vector<std::string> args) {
-  args.insert(args.begin(), "vexword");
-  std::ostringstream out, err;
-  const int status = RunVexword(args, out, err);
-  return {status, out.str(), err.str()};
-}
+using testing::Outcome;
+using testing::Vexword;
 
 class VexwordCommandsTest : public ::testing::Test {
  protected:

@@ -71,27 +71,6 @@ class StringSink : public std::streambuf {
   std::string& bytes_;
 };
 
-bool WriteWhole(const std::string& path, const std::string& bytes) {
-  namespace fs = std::filesystem;
-  const fs::path target = fs::u8path(path);
-  fs::path temporary = target;
-  temporary += ".tmp";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(temporary, target, ec);
-  if (ec) fs::remove(temporary, ec);
-  return !ec;
-}
-
 }  // namespace
 
 int RunCompile(const std::string& in_path, const std::string& out_path,
@@ -155,7 +134,7 @@ int RunCompile(const std::string& in_path, const std::string& out_path,
            "written\n";
     return kExitFindings;
   }
-  if (!WriteWhole(out_path, binary)) {
+  if (!WriteFileWhole(out_path, binary)) {
     err << "vexword: " << out_path << ": cannot write the file\n";
     return kExitCannotWrite;
   }

@@ -1,8 +1,11 @@
 #include "tools/vexword/dictionary_file.h"
 
+#include <filesystem>
+#include <fstream>
 #include <istream>
 #include <limits>
 #include <streambuf>
+#include <system_error>
 
 #include "dictionary/kt_err_exception.h"
 #include "platform/input_file.h"
@@ -118,6 +121,27 @@ std::optional<LoadedDictionary> LoadDictionaryFile(const std::string& path, std:
     return std::nullopt;
   }
   return loaded;
+}
+
+bool WriteFileWhole(const std::string& path, const std::string& bytes) {
+  namespace fs = std::filesystem;
+  const fs::path target = fs::u8path(path);
+  fs::path temporary = target;
+  temporary += ".tmp";
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file) {
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(temporary, target, ec);
+  if (ec) fs::remove(temporary, ec);
+  return !ec;
 }
 
 LoadedDictionary LoadDictionary(const std::string& bytes) {

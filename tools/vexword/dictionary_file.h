@@ -33,6 +33,10 @@ struct LoadedDictionary {
 // recorded as by LoadDictionary.
 std::optional<LoadedDictionary> LoadDictionaryFile(const std::string& path, std::ostream& err);
 
+// Writes `bytes` as the whole file at `path` (UTF-8) through a temporary
+// file beside it, so that a failed write never leaves a cut file behind.
+bool WriteFileWhole(const std::string& path, const std::string& bytes);
+
 // Loads the bytes in block mode. A conversion failure is recorded, not
 // raised; the entries read before it stay.
 LoadedDictionary LoadDictionary(const std::string& bytes);

@@ -50,27 +50,6 @@ std::string Header(const std::string& language) {
          kToolVersion + "\n";
 }
 
-bool WriteWhole(const std::string& path, const std::string& bytes) {
-  namespace fs = std::filesystem;
-  const fs::path target = fs::u8path(path);
-  fs::path temporary = target;
-  temporary += ".tmp";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(temporary, target, ec);
-  if (ec) fs::remove(temporary, ec);
-  return !ec;
-}
-
 // The source dictionary's texts by key; empty without one.
 std::optional<std::map<std::string, std::u16string>> SourceTexts(const std::string& source,
                                                                  const ToolIo& io) {
@@ -117,7 +96,7 @@ int Write(const std::string& path, const std::string& bytes, const ToolIo& io) {
     io.out << bytes;
     return 0;
   }
-  if (!WriteWhole(path, bytes)) {
+  if (!WriteFileWhole(path, bytes)) {
     io.err << "vexword: " << path << ": cannot write the file\n";
     return kExitCannotWrite;
   }
