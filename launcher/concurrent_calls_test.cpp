@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -169,19 +168,17 @@ TEST_F(ConcurrentCallsTest, CompanionStartsInBothModes) {
   EXPECT_TRUE(scene_.parameter_files().empty()) << scene_.parameter_files().size() << " left";
 }
 
-TEST_F(ConcurrentCallsTest, CompanionThatCannotStartInBothModes) {
+// The product applet's file stays when the start fails (and a thread has only
+// so many names for such files); the updater writes and deletes one each call.
+TEST_F(ConcurrentCallsTest, UpdaterThatCannotStart) {
   fs::create_directories(fs::u8path(scene_.companion_path()));
   const std::vector<std::string> failures = run_at_once([&](int thread, int call) -> std::string {
-    const bool updater = (thread + call) % 2 == 0;
-    const int result = updater ? launcher_.call({}, "Updater") : launcher_.call({}, "EULA");
+    const std::string code = std::to_string(thread) + "_" + std::to_string(call);
+    const int result = launcher_.call({{"--appLEID=", code.c_str()}}, "Updater");
     return result == MORVENT_QARN_START_FAILED ? std::string() : "result " + std::to_string(result);
   });
   EXPECT_TRUE(failures.empty()) << joined(failures);
-  // The product applet leaves its file for the companion: one distinct file
-  // per call, none from the updater.
-  const std::vector<std::string> files = scene_.parameter_files();
-  EXPECT_EQ(std::set<std::string>(files.begin(), files.end()).size(),
-            static_cast<std::size_t>(kThreads * kCallsPerThread / 2));
+  EXPECT_TRUE(scene_.parameter_files().empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -32,6 +33,9 @@ TEST(LoadFreeCyclesTest, ManyCyclesLeaveHandlesTlsAndMemoryAsAfterTheFirst) {
   // the process start, which fails (result 2), and needs no message box.
   std::filesystem::create_directories(std::filesystem::u8path(scene.companion_path()));
 
+  // The census's own first use of the window system opens handles of the
+  // process's window station and desktop: before the baseline.
+  (void)take_process_census();
   ProcessCensus first;
   for (int cycle = 1; cycle <= kCycles; ++cycle) {
     {
@@ -49,6 +53,10 @@ TEST(LoadFreeCyclesTest, ManyCyclesLeaveHandlesTlsAndMemoryAsAfterTheFirst) {
     }
   }
   EXPECT_TRUE(scene.parameter_files().empty());
+  const ProcessCensus last = take_process_census();
+  std::printf("%d cycles: handles %zu -> %zu, free TLS slots %zu -> %zu, pagefile %zu -> %zu\n",
+              kCycles, first.open_handles, last.open_handles, first.free_tls_slots,
+              last.free_tls_slots, first.pagefile_bytes, last.pagefile_bytes);
 }
 
 }  // namespace

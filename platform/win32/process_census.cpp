@@ -4,8 +4,9 @@
 // long run of invalid values means the rest is empty.
 #include "platform/process_census.h"
 
-#include <psapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 
 #include <vector>
 
