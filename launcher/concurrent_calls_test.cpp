@@ -70,6 +70,7 @@ class ConcurrentCallsTest : public ::testing::Test {
     ASSERT_TRUE(scene_.ready());
     ASSERT_TRUE(launcher_.ready());
   }
+  void TearDown() override { EXPECT_TRUE(qarn::testing::remove_companion(scene_)); }
   CompanionScene scene_;
   LoadedLauncher launcher_;
 };

@@ -3,9 +3,12 @@
 // companions installed at the companion's place.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "launcher/companion_scene_test_util.h"
@@ -56,6 +59,20 @@ inline void install_companion(const CompanionScene& scene, const std::string& na
                               platform::kExecutableSuffix),
       std::filesystem::u8path(scene.companion_path()),
       std::filesystem::copy_options::overwrite_existing);
+}
+
+// Removes what is at the companion path once no started companion runs any
+// more (a program file in use cannot be deleted, and the next test's scene
+// could not replace it). False when that does not happen within 30 s.
+inline bool remove_companion(const CompanionScene& scene) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::u8path(scene.companion_path()), ec);
+    if (!ec) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 }  // namespace testing

@@ -47,6 +47,7 @@ class SoakTest : public ::testing::Test {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     (void)footprint();
   }
+  void TearDown() override { EXPECT_TRUE(qarn::testing::remove_companion(scene_)); }
 
   Footprint footprint() const {
     Footprint f;
@@ -83,23 +84,27 @@ class SoakTest : public ::testing::Test {
         last.census.top_level_windows);
   }
 
-  // The companion removes this marker (and the parameters file it was given)
-  // when it runs. Every kPace-th call waits for that: a few companions run
-  // beside the next calls, no pile of them builds up, and the first and the
-  // last call are waited for (their parameters files are gone when counted).
-  static constexpr int kPace = 4;
-  std::string marker() const {
-    return scene_.core_folder() + platform::kPathSeparator + "awaiting-start";
+  // Each start's companion removes its marker "awaiting-<token>" (after the
+  // parameters file it was given). Every kPace-th call waits for the markers
+  // of the calls since the last wait: a few companions run beside the next
+  // calls, no pile of them builds up, and the first and the last call find
+  // every earlier companion done.
+  static constexpr int kPace = 8;
+  std::string marker(int call) const {
+    return scene_.core_folder() + platform::kPathSeparator + "awaiting-soak" + std::to_string(call);
   }
-  void expect_companion_start(int call, const std::vector<NameValuePair>& parameters,
-                              const char* workflow) {
-    const bool wait = call == 1 || call % kPace == 0 || call == kCalls;
-    if (wait) std::ofstream(fs::u8path(marker())).put('1');
-    ASSERT_EQ(launcher_.call(parameters, workflow), MORVENT_QARN_STARTED) << "call " << call;
+  // `start` calls the library with the product code or identifier `token`.
+  void expect_companion_start(int call, const std::function<int(const char*)>& start) {
+    const std::string token = "soak" + std::to_string(call);
+    std::ofstream(fs::u8path(marker(call))).put('1');
+    ASSERT_EQ(start(token.c_str()), MORVENT_QARN_STARTED) << "call " << call;
+    if (call != 1 && call % kPace != 0 && call != kCalls) return;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (wait && platform::path_exists(marker().c_str())) {
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "companion of call " << call;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (int earlier = call; earlier > 0 && earlier > call - kPace; --earlier) {
+      while (platform::path_exists(marker(earlier).c_str())) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "companion of call " << earlier;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
     }
   }
 
@@ -110,13 +115,19 @@ class SoakTest : public ::testing::Test {
 TEST_F(SoakTest, ProductAppletWithACompanionThatExitsAtOnce) {
   qarn::testing::install_companion(scene_, "qarn_quick_companion");
   soak([this](int call) {
-    expect_companion_start(call, {{"MorventCode", "1234"}, {"AppName", "Soak"}}, "First_Launch");
+    expect_companion_start(call, [this](const char* code) {
+      return launcher_.call({{"MorventCode", code}, {"AppName", "Soak"}}, "First_Launch");
+    });
   });
 }
 
 TEST_F(SoakTest, Updater) {
   qarn::testing::install_companion(scene_, "qarn_quick_companion");
-  soak([this](int call) { expect_companion_start(call, {{"--appLocale=", "de_DE"}}, "Updater"); });
+  soak([this](int call) {
+    expect_companion_start(call, [this](const char* id) {
+      return launcher_.call({{"--appLocale=", "de_DE"}, {"--appLEID=", id}}, "Updater");
+    });
+  });
 }
 
 TEST_F(SoakTest, MissingInstallationWithTheBoxDismissed) {
