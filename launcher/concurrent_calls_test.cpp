@@ -75,42 +75,51 @@ class ConcurrentCallsTest : public ::testing::Test {
   LoadedLauncher launcher_;
 };
 
-// A locale folder beside the library whose dictionary lacks every message
-// key: each lookup then hands out the engine's shared empty value.
-class LocaleWithoutKeys {
+// A copy of the library in a folder of its own, with a resource folder that
+// holds some shipped locales and one whose dictionary lacks every message key
+// (each lookup then hands out the engine's shared empty value). Kept apart
+// from the resource folder beside the tests, which other tests list. The
+// library pins itself, so its copy stays until the Wine session is removed.
+class PrivateInstall {
  public:
-  LocaleWithoutKeys() {
-    std::error_code ec;
-    fs::remove_all(fs::u8path(folder_), ec);
-    fs::create_directories(fs::u8path(folder_));
+  static constexpr const char* kNoKeys = "no_keys";
+  PrivateInstall() {
+    const std::string bin = qarn::testing::test_program_folder() + kSep;
+    fs::copy_file(fs::u8path(qarn::testing::launcher_library_path()), fs::u8path(library()));
+    for (const char* locale : {"en_US", "de_DE", "fr_FR"}) {
+      fs::create_directories(fs::u8path(folder_ / "QLRes" + kSep + locale));
+      fs::copy_file(fs::u8path(bin + "QLRes" + kSep + locale + kSep + "qarn_launcher.vdct"),
+                    fs::u8path(folder_ / "QLRes" + kSep + locale + kSep + "qarn_launcher.vdct"));
+    }
+    fs::create_directories(fs::u8path(folder_ / "QLRes" + kSep + kNoKeys));
     platform::testing::ScratchFolder::write_file(
-        folder_ + platform::kPathSeparator + "qarn_launcher.vdct",
+        folder_ / "QLRes" + kSep + kNoKeys + kSep + "qarn_launcher.vdct",
         varnel_private::testing::Utf16LeWithMark(u"\"$$$/qarn/provisioning/Other=other\"\r\n"));
   }
-  ~LocaleWithoutKeys() {
-    std::error_code ec;
-    fs::remove_all(fs::u8path(folder_), ec);
+  std::string library() const {
+    return folder_ / "Morvent_QARN_Launcher" + platform::kSharedLibrarySuffix;
   }
-  LocaleWithoutKeys(const LocaleWithoutKeys&) = delete;
-  LocaleWithoutKeys& operator=(const LocaleWithoutKeys&) = delete;
-  const char* name() const { return "qarn_test_no_keys"; }
 
  private:
-  std::string folder_ = qarn::testing::test_program_folder() + platform::kPathSeparator + "QLRes" +
-                        platform::kPathSeparator + "qarn_test_no_keys";
+  static const char kSep;
+  platform::testing::ScratchFolder folder_;
 };
 
+const char PrivateInstall::kSep = platform::kPathSeparator;
+
 TEST_F(ConcurrentCallsTest, MissingInstallationEachThreadGetsItsOwnBox) {
-  const LocaleWithoutKeys no_keys;
+  const PrivateInstall install;
+  const LoadedLauncher launcher(install.library());
+  ASSERT_TRUE(launcher.ready());
   struct Case {
     const char* locale;
     const char* workflow;
     std::string text;  // what one call alone shows
   };
   std::vector<Case> cases = {
-      {"en_US", "First_Launch", ""},  // shipped dictionary
-      {"de_DE", "Updater", ""},       // shipped, updater mode
-      {no_keys.name(), "EULA", ""},   // key absent: the missing-key text
+      {"en_US", "First_Launch", ""},          // shipped dictionary
+      {"de_DE", "Updater", ""},               // shipped, updater mode
+      {PrivateInstall::kNoKeys, "EULA", ""},  // key absent: the missing-key text
       {"fr_FR", "MorventID", ""},
       {"zz_ZZ", "Subsequent_Launch", ""},  // no dictionary: built-in text
   };
@@ -121,7 +130,7 @@ TEST_F(ConcurrentCallsTest, MissingInstallationEachThreadGetsItsOwnBox) {
           std::chrono::milliseconds(0),
           [&](const platform::ShownMessageBox& box) { shown.push_back(box); });
       ASSERT_EQ(
-          launcher_.call({{"AppRunningLocale", c.locale}, {"--appLocale=", c.locale}}, c.workflow),
+          launcher.call({{"AppRunningLocale", c.locale}, {"--appLocale=", c.locale}}, c.workflow),
           MORVENT_QARN_NOT_INSTALLED);
     }
     ASSERT_EQ(shown.size(), 1u) << c.locale;
@@ -138,7 +147,7 @@ TEST_F(ConcurrentCallsTest, MissingInstallationEachThreadGetsItsOwnBox) {
     if (!watch.active()) return "no watch";
     const Case& c = cases[static_cast<std::size_t>(thread + call) % cases.size()];
     const std::string caption = "Thread " + std::to_string(thread);
-    const int result = launcher_.call(
+    const int result = launcher.call(
         {{"AppName", caption.c_str()}, {"AppRunningLocale", c.locale}, {"--appLocale=", c.locale}},
         c.workflow);
     if (result != MORVENT_QARN_NOT_INSTALLED) return "result " + std::to_string(result);

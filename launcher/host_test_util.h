@@ -31,7 +31,8 @@ inline std::string launcher_library_path() {
 
 class LoadedLauncher {
  public:
-  LoadedLauncher() : library_(std::make_unique<platform::Library>(launcher_library_path())) {
+  explicit LoadedLauncher(const std::string& path = launcher_library_path())
+      : library_(std::make_unique<platform::Library>(path)) {
     if (library_->loaded()) {
       launch_ =
           reinterpret_cast<morvent_qarn_launcher_fn>(library_->symbol("morvent_qarn_launcher"));
