@@ -19,7 +19,9 @@ struct MessageBoxWatch::State {
 
 namespace {
 
-MessageBoxWatch::State* g_watch = nullptr;
+// Per thread: the hook, the box and its timers all run on the watching thread,
+// and watches on several threads at once must not see each other's boxes.
+thread_local MessageBoxWatch::State* g_watch = nullptr;
 constexpr UINT_PTR kReadTimer = 0x51A8;
 constexpr UINT_PTR kDismissTimer = 0x51A9;
 constexpr UINT kReadDelayMs = 10;
