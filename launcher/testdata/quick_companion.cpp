@@ -13,10 +13,7 @@
 
 namespace {
 
-void remove_file(const std::string& path) {
-  const platform::Utf16Text wide = platform::utf8_to_utf16(path.c_str());
-  if (wide) platform::delete_file(wide.get());
-}
+void remove_file(const std::string& path) { platform::delete_file(path.c_str()); }
 
 // The rest of `arg` after `option`, or empty.
 std::string value_of(const std::string& arg, const std::string& option) {
