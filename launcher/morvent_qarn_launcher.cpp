@@ -5,8 +5,8 @@
 
 extern "C" MORVENT_QARN_API int MORVENT_QARN_CALL
 morvent_qarn_launcher(const NameValuePair* parameters, void* owner_window, const char* workflow) {
-  // No exception may cross into the host. Out of memory before the message is
-  // "not started"; the message path contains its own failures.
+  // No exception may cross into the host: running out of memory anywhere,
+  // the message included when not even it fits, is "not started".
   try {
     return qarn::run_launch_request(parameters, owner_window, workflow);
   } catch (...) {

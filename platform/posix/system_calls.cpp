@@ -112,7 +112,11 @@ std::FILE* open_shared(const char* path, bool exclusive) {
   const int fd = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   std::FILE* f = ::fdopen(fd, "w+b");
-  if (f == nullptr) ::close(fd);
+  if (f == nullptr) {
+    // Created just now by this call (O_EXCL): nothing may stay behind.
+    ::close(fd);
+    ::unlink(path);
+  }
   return f;
 }
 

@@ -107,7 +107,11 @@ std::FILE* open_shared(const char* path, bool exclusive) {
     return nullptr;
   }
   std::FILE* f = ::_wfdopen(fd, L"w+b");
-  if (f == nullptr) ::_close(fd);
+  if (f == nullptr) {
+    // Created just now by this call (_O_EXCL): nothing may stay behind.
+    ::_close(fd);
+    ::_wunlink(wide);
+  }
   return f;
 }
 

@@ -117,6 +117,11 @@ TEST_F(VexwordCommandsTest, CompileRefusesWhatDoesNotLoadAndKeepsTheOldOutput) {
   EXPECT_EQ(r.status, kExitFindings);
   EXPECT_NE(r.err.find("has 1 error; nothing written"), std::string::npos) << r.err;
   EXPECT_EQ(ScratchFolder::read_file(target), "old");
+  // Forcing writes past lint errors, never a dictionary the engine refuses.
+  const Outcome forced = Vexword({"compile", broken, target, "--force"});
+  EXPECT_EQ(forced.status, kExitFindings);
+  EXPECT_NE(forced.err.find("the engine refuses"), std::string::npos) << forced.err;
+  EXPECT_EQ(ScratchFolder::read_file(target), "old");
   const Outcome w = Vexword(
       {"compile", text_,
        scratch_ / ("no-such-folder" + std::string(1, platform::kPathSeparator) + "out.bin")});

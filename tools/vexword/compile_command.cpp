@@ -98,6 +98,13 @@ int RunCompile(const std::string& in_path, const std::string& out_path,
           << " lists them; --force writes the entries the engine loaded)\n";
       return kExitFindings;
     }
+    // Not even --force turns a dictionary the launcher refuses into one it
+    // takes: the entries read before the refusal are not the dictionary.
+    if (!loaded.dictionary.IsLoaded()) {
+      err << "vexword: the engine refuses " << label << " (vexword lint " << in_path
+          << " says why); nothing written\n";
+      return kExitFindings;
+    }
     if (errors > 0) {
       err << "vexword: warning: " << label << " has errors; writing what the engine loaded\n";
     }

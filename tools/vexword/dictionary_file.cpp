@@ -7,6 +7,7 @@
 #include <streambuf>
 #include <system_error>
 
+#include "dictionary/binary_loader.h"
 #include "dictionary/kt_err_exception.h"
 #include "platform/input_file.h"
 #include "platform/text.h"
@@ -47,12 +48,18 @@ class ViewBuffer : public std::streambuf {
 };
 
 constexpr std::size_t kChunk = 1 << 16;
-// What DetectForm needs of a file's start.
-constexpr std::size_t kFormBytes = 25;
+// What DetectForm needs of a file's start: the signature, then the version,
+// selector and byte-order bytes.
+constexpr std::size_t kFormBytes = varnel_private::kBinaryVersionOffset + 4;
 
-}  // namespace
-
-namespace {
+// Loads in block mode; a conversion failure is recorded, not raised.
+void LoadFrom(std::istream& in, LoadedDictionary& loaded) {
+  try {
+    loaded.dictionary.Load(&in);
+  } catch (const varnel_private::KtErrException& e) {
+    loaded.failure = std::string("text conversion failed (") + e.what() + ")";
+  }
+}
 
 // The open file, or nullopt with a message on `err`.
 std::optional<std::ifstream> OpenFile(const std::string& path, std::ostream& err) {
@@ -111,11 +118,7 @@ std::optional<LoadedDictionary> LoadDictionaryFile(const std::string& path, std:
   loaded.form = DetectForm(start);
   in.clear();
   in.seekg(0);
-  try {
-    loaded.dictionary.Load(&in);
-  } catch (const varnel_private::KtErrException& e) {
-    loaded.failure = std::string("text conversion failed (") + e.what() + ")";
-  }
+  LoadFrom(in, loaded);
   if (in.bad()) {
     err << "vexword: " << path << ": read error\n";
     return std::nullopt;
@@ -149,11 +152,7 @@ LoadedDictionary LoadDictionary(const std::string& bytes) {
   loaded.form = DetectForm(bytes);
   ViewBuffer view(bytes);
   std::istream stream(&view);
-  try {
-    loaded.dictionary.Load(&stream);
-  } catch (const varnel_private::KtErrException& e) {
-    loaded.failure = std::string("text conversion failed (") + e.what() + ")";
-  }
+  LoadFrom(stream, loaded);
   return loaded;
 }
 
