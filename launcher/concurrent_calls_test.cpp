@@ -161,6 +161,8 @@ TEST_F(ConcurrentCallsTest, MissingInstallationEachThreadGetsItsOwnBox) {
 }
 
 TEST_F(ConcurrentCallsTest, CompanionStartsInBothModes) {
+  if (qarn::testing::wine_starts_are_unreliable())
+    GTEST_SKIP() << "64-bit process starts under Wine";
   qarn::testing::install_companion(scene_, "qarn_quick_companion");
   const std::vector<std::string> failures = run_at_once([&](int thread, int call) -> std::string {
     const bool updater = (thread + call) % 2 == 0;

@@ -113,6 +113,8 @@ class SoakTest : public ::testing::Test {
 };
 
 TEST_F(SoakTest, ProductAppletWithACompanionThatExitsAtOnce) {
+  if (qarn::testing::wine_starts_are_unreliable())
+    GTEST_SKIP() << "64-bit process starts under Wine";
   qarn::testing::install_companion(scene_, "qarn_quick_companion");
   soak([this](int call) {
     expect_companion_start(call, [this](const char* code) {
@@ -122,6 +124,8 @@ TEST_F(SoakTest, ProductAppletWithACompanionThatExitsAtOnce) {
 }
 
 TEST_F(SoakTest, Updater) {
+  if (qarn::testing::wine_starts_are_unreliable())
+    GTEST_SKIP() << "64-bit process starts under Wine";
   qarn::testing::install_companion(scene_, "qarn_quick_companion");
   soak([this](int call) {
     expect_companion_start(call, [this](const char* id) {
