@@ -13,6 +13,7 @@
 #include "dictionary/text_fixture_test_util.h"
 #include "launcher/companion_scene_test_util.h"
 #include "launcher/request_flow.h"
+#include "launcher/test_locale_test_util.h"
 #include "platform/paths.h"
 #include "platform/scratch_folder_test_util.h"
 #include "platform/thread.h"
@@ -25,39 +26,16 @@ using platform::testing::ScratchFolder;
 constexpr int kThreads = 8;
 constexpr int kCallsPerThread = 200;
 
-// A dictionary beside the test program that holds only the Default text, so
-// that half of the calls look up a key that is absent.
-class DefaultOnlyLocale {
- public:
-  DefaultOnlyLocale() {
-    const platform::Utf8Text module = platform::module_folder();
-    folder_ = std::string(module.get()) + platform::kPathSeparator + "QLRes" +
-              platform::kPathSeparator + name_;
-    std::filesystem::create_directories(std::filesystem::u8path(folder_));
-    ScratchFolder::write_file(
-        folder_ + platform::kPathSeparator + "qarn_launcher.vdct",
-        varnel_private::testing::Utf16LeWithMark(u"\"$$$/qarn/provisioning/Default=gone\"\r\n"));
-  }
-  ~DefaultOnlyLocale() {
-    std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::u8path(folder_), ec);
-  }
-  DefaultOnlyLocale(const DefaultOnlyLocale&) = delete;
-  DefaultOnlyLocale& operator=(const DefaultOnlyLocale&) = delete;
-  const std::string& name() const { return name_; }
-
- private:
-  std::string name_ = "qarn_test_threads_" + std::to_string(platform::current_thread_id());
-  std::string folder_;
-};
-
 #if !defined(_WIN32)
 // The POSIX message box returns at once and logs what it showed; under Wine
 // the real boxes are dismissed by a hook in the host tests.
 TEST(ConcurrentRequestsTest, MissingCompanionFromManyThreadsAtOnce) {
   testing::CompanionScene scene;
   ASSERT_TRUE(scene.ready());
-  DefaultOnlyLocale locale;
+  // Only the Default text: half of the calls look up a key that is absent.
+  testing::TestLocale locale;
+  locale.write(
+      varnel_private::testing::Utf16LeWithMark(u"\"$$$/qarn/provisioning/Default=gone\"\r\n"));
   ScratchFolder scratch;
   const std::string log = scratch / "messages.log";
   platform::testing::ScopedEnvironment log_env("QARN_MESSAGE_LOG", log.c_str());

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "dictionary/text_fixture_test_util.h"
+#include "launcher/test_locale_test_util.h"
 #include "platform/paths.h"
 #include "platform/scratch_folder_test_util.h"
 #include "platform/text.h"
@@ -38,32 +39,7 @@ const std::u16string kAllKeys =
     u"\"$$$/qarn/provisioning/Subsequent_Launch=later launch\"\r\n"
     u"\"$$$/qarn/provisioning/Default=d\u00E9faut\u2026\"\r\n";
 
-// A locale folder of its own under the resource folder beside the test
-// program, removed again at the end.
-class TestLocale {
- public:
-  explicit TestLocale(const std::string& suffix = "") {
-    static std::atomic<int> counter{0};
-    name_ = "qarn_test_" + std::to_string(platform::current_thread_id()) + "_" +
-            std::to_string(counter++) + suffix;
-    folder_ = module_folder() + kSep + "QLRes" + kSep + name_;
-    std::filesystem::create_directories(std::filesystem::u8path(folder_));
-  }
-  ~TestLocale() {
-    std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::u8path(folder_), ec);
-  }
-  TestLocale(const TestLocale&) = delete;
-  TestLocale& operator=(const TestLocale&) = delete;
-
-  const std::string& name() const { return name_; }
-  std::string dictionary() const { return folder_ + kSep + "qarn_launcher.vdct"; }
-  void write(const std::string& bytes) const { ScratchFolder::write_file(dictionary(), bytes); }
-
- private:
-  std::string name_;
-  std::string folder_;
-};
+using testing::TestLocale;
 
 TEST(MessageKeyTest, FirstContainedNameWins) {
   const struct {

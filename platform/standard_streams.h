@@ -47,4 +47,28 @@ class StandardStreamBuffer : public std::streambuf {
   char buffer_[4096];
 };
 
+// A program's standard output and error as streams over those buffers: UTF-16
+// to a Windows console, UTF-8 bytes when redirected. The error stream writes
+// at once, so that messages appear as they are written; both are flushed when
+// this goes.
+class ProgramStreams {
+ public:
+  ProgramStreams() { err_.setf(std::ios::unitbuf); }
+  ProgramStreams(const ProgramStreams&) = delete;
+  ProgramStreams& operator=(const ProgramStreams&) = delete;
+  ~ProgramStreams() {
+    out_.flush();
+    err_.flush();
+  }
+
+  std::ostream& out() { return out_; }
+  std::ostream& err() { return err_; }
+
+ private:
+  StandardStreamBuffer out_buffer_{StandardStream::kOutput};
+  StandardStreamBuffer err_buffer_{StandardStream::kError};
+  std::ostream out_{&out_buffer_};
+  std::ostream err_{&err_buffer_};
+};
+
 }  // namespace platform

@@ -20,13 +20,6 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
 }  // namespace
 
 int main(int argc, char** argv) {
-  // UTF-16 to a Windows console, UTF-8 bytes when redirected.
-  platform::StandardStreamBuffer out_buffer(platform::StandardStream::kOutput);
-  platform::StandardStreamBuffer err_buffer(platform::StandardStream::kError);
-  std::ostream out(&out_buffer);
-  std::ostream err(&err_buffer);
-  err.setf(std::ios::unitbuf);  // messages appear as they are written
-  const int status = Run(platform::program_arguments(argc, argv), out, err);
-  out.flush();
-  return status;
+  platform::ProgramStreams streams;
+  return Run(platform::program_arguments(argc, argv), streams.out(), streams.err());
 }
