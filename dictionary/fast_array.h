@@ -76,7 +76,6 @@ class FastArray : public RefCountObj {
   // A freshly initialised slot for a block read from a file. Any run-time
   // block is closed, so numbering stays consecutive across blocks.
   EntryBlock& PrepareBlockSlot();
-  bool HasPendingBlock() const noexcept { return pending_ != nullptr; }
   // Drops the pending slot and everything it holds.
   void DropPendingBlock() noexcept;
   // For a key of a block loaded over existing entries: the first live

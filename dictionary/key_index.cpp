@@ -9,13 +9,14 @@ namespace {
 
 constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
 
-std::uint64_t Load8(const unsigned char* p) noexcept {
+// Unaligned loads of 8 and 4 key bytes, in machine order.
+std::uint64_t LoadU64(const unsigned char* p) noexcept {
   std::uint64_t v = 0;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 
-std::uint32_t Load4(const unsigned char* p) noexcept {
+std::uint32_t LoadU32(const unsigned char* p) noexcept {
   std::uint32_t v = 0;
   std::memcpy(&v, p, sizeof v);
   return v;
@@ -50,10 +51,10 @@ std::uint32_t KeyIndex::FullHash(const unsigned char* key, std::uint32_t length)
     // Whole words, then the last eight bytes (overlapping the words before
     // them): no load of a variable length.
     const unsigned char* last = key + (length - 8);
-    for (const unsigned char* p = key; p < last; p += 8) h = Mix(h, Load8(p));
-    h = Mix(h, Load8(last));
+    for (const unsigned char* p = key; p < last; p += 8) h = Mix(h, LoadU64(p));
+    h = Mix(h, LoadU64(last));
   } else if (length >= 4) {
-    h = Mix(h, (std::uint64_t{Load4(key)} << 32) | Load4(key + (length - 4)));
+    h = Mix(h, (std::uint64_t{LoadU32(key)} << 32) | LoadU32(key + (length - 4)));
   } else if (length > 0) {
     h = Mix(
         h, (std::uint64_t{key[0]} << 16) | (std::uint64_t{key[length / 2]} << 8) | key[length - 1]);
