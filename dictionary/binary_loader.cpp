@@ -78,7 +78,8 @@ class Reader {
     if (known_ && n > remaining_) return EndsEarly(what, at);
     auto* dst = static_cast<char*>(out);
     while (n > 0) {
-      const std::size_t chunk = std::min<std::size_t>(n, kChunk);
+      // The buffer is there already: one read for all of it.
+      const std::size_t chunk = std::min<std::size_t>(n, kMaxRead);
       in_.read(dst, static_cast<std::streamsize>(chunk));
       if (static_cast<std::size_t>(in_.gcount()) != chunk) return EndsEarly(what, at);
       dst += chunk;
@@ -127,6 +128,49 @@ class Reader {
     return true;
   }
 
+  // One field of a run that is read whole.
+  struct Field {
+    std::uint64_t bytes;
+    const char* what;
+  };
+
+  // Reads the fields, back to back, into out (replacing its content): with
+  // the refusal the fields read one by one would give (the first that ends
+  // beyond the file, at its own offset). When the size is known the fields
+  // are checked against it first and then read in one go; otherwise each
+  // grows the buffer one chunk at a time, as it is read.
+  template <typename Allocator>
+  bool Fields(std::vector<unsigned char, Allocator>* out, const Field* fields, std::size_t count) {
+    out->clear();
+    if (!ok()) return false;
+    if (!known_) {
+      for (std::size_t i = 0; i < count; ++i) {
+        if (!Append(out, fields[i].bytes, fields[i].what)) return false;
+      }
+      return true;
+    }
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (fields[i].bytes > remaining_ - total || total + fields[i].bytes > SIZE_MAX) {
+        return EndsEarly(fields[i].what, offset_ + total);
+      }
+      total += fields[i].bytes;
+    }
+    out->resize(static_cast<std::size_t>(total));
+    const std::uint64_t at = offset_;
+    const std::size_t got = Raw(out->data(), out->size());
+    if (got == out->size()) return true;
+    // The file shrank meanwhile: the field that was cut is refused.
+    std::uint64_t start = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (fields[i].bytes != 0 && start + fields[i].bytes > got) {
+        return EndsEarly(fields[i].what, at + start);
+      }
+      start += fields[i].bytes;
+    }
+    return EndsEarly(fields[count - 1].what, at);  // not reached
+  }
+
   // Reads count u16 or u32 values in bulk and brings them into machine order.
   // Without a known size the array grows one chunk at a time, as it is read.
   template <typename T, typename Allocator>
@@ -155,6 +199,38 @@ class Reader {
 
  private:
   static constexpr std::size_t kChunk = 1 << 16;
+  // The largest single read (a streamsize holds it on every target).
+  static constexpr std::size_t kMaxRead = std::size_t{1} << 30;
+
+  // Reads up to n bytes; gives how many came. Keeps the offsets in step.
+  std::size_t Raw(unsigned char* dst, std::size_t n) {
+    std::size_t got = 0;
+    while (got < n) {
+      const std::size_t chunk = std::min<std::size_t>(n - got, kMaxRead);
+      in_.read(reinterpret_cast<char*>(dst + got), static_cast<std::streamsize>(chunk));
+      const auto read = static_cast<std::size_t>(in_.gcount());
+      got += read;
+      offset_ += read;
+      if (known_) remaining_ -= std::min<std::uint64_t>(read, remaining_);
+      if (read != chunk) break;
+    }
+    return got;
+  }
+
+  // Appends a field of n bytes of unknown-size input, chunk by chunk.
+  template <typename Allocator>
+  bool Append(std::vector<unsigned char, Allocator>* out, std::uint64_t n, const char* what) {
+    const std::uint64_t at = offset_;
+    if (n > SIZE_MAX - out->size()) return EndsEarly(what, at);
+    while (n > 0) {
+      const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(n, kChunk));
+      const std::size_t size = out->size();
+      out->resize(size + chunk);
+      if (!Bytes(out->data() + size, chunk, what)) return Restart(what, at);
+      n -= chunk;
+    }
+    return true;
+  }
 
   bool Holds(std::uint64_t count, std::size_t unit) const {
     if (count > std::numeric_limits<std::size_t>::max() / unit) return false;
@@ -190,8 +266,32 @@ bool WithinPool(Reader& in, const Offsets& offsets, const Lengths& lengths, std:
   return true;
 }
 
-void SwapUnits(BlockArray<unsigned char>& pool) {
-  for (std::size_t i = 0; i + 1 < pool.size(); i += 2) std::swap(pool[i], pool[i + 1]);
+void SwapUnits(BlockColumn<unsigned char>& pool) noexcept {
+  unsigned char* bytes = pool.Bytes();
+  for (std::size_t i = 0; i + 1 < pool.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+}
+
+void SwapEach(BlockColumn<std::uint16_t>& values) noexcept {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::uint16_t v = values[i];
+    values.Set(i, static_cast<std::uint16_t>((v >> 8) | (v << 8)));
+  }
+}
+
+void SwapEach(BlockColumn<std::uint32_t>& values) noexcept {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::uint32_t v = values[i];
+    values.Set(i, (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24));
+  }
+}
+
+// Reads u16 or u32 values into a column of their own (machine order).
+template <typename T>
+bool ReadColumn(Reader& in, BlockColumn<T>* out, std::uint64_t count, bool big, const char* what) {
+  BlockArray<T> values;
+  if (!in.Array(&values, count, big, what)) return false;
+  out->Adopt(std::move(values));
+  return true;
 }
 
 // Version 2, header: the free header text, kept with the table.
@@ -241,22 +341,41 @@ bool ReadBlockHead(Reader& in, EntryBlock& block, std::uint32_t existing, bool b
   return true;
 }
 
-// Version 2, arrays: the offset and length arrays and the two pools.
+// Version 2, arrays: the offset and length arrays and the two pools, which
+// lie back to back in the file. They are read in one go into the block's
+// storage, and the block views them there.
 bool ReadBlockArrays(Reader& in, EntryBlock& block, const BlockHead& head, bool big) {
+  const std::uint64_t count = block.count;
+  const std::uint64_t key_count = block.has_keys ? count : 0;
+  const Reader::Field fields[] = {
+      {4 * key_count, "key offsets"},
+      {2 * key_count, "key lengths"},
+      {4 * count, "value offsets"},
+      {2 * count, "value lengths"},
+      {block.has_keys ? head.key_pool_size : 0u, "key pool"},
+      {head.value_pool_size, "value pool"},
+  };
   const std::uint64_t key_offsets_at = in.offset();
-  if (block.has_keys && (!in.Array(&block.key_offsets, block.count, big, "key offsets") ||
-                         !in.Array(&block.key_lengths, block.count, big, "key lengths"))) {
-    return false;
+  const std::uint64_t value_offsets_at = key_offsets_at + 6 * key_count;
+  if (!in.Fields(&block.storage, fields, sizeof fields / sizeof fields[0])) return false;
+  unsigned char* at = block.storage.data();
+  const auto view = [&at](auto& column, std::uint64_t n, std::size_t unit) {
+    if (n == 0) return;
+    column.View(at, static_cast<std::size_t>(n));
+    at += static_cast<std::size_t>(n) * unit;
+  };
+  view(block.key_offsets, key_count, 4);
+  view(block.key_lengths, key_count, 2);
+  view(block.value_offsets, count, 4);
+  view(block.value_lengths, count, 2);
+  if (block.has_keys) view(block.key_pool, head.key_pool_size, 1);
+  view(block.value_pool, head.value_pool_size, 1);
+  if (big != MachineIsBigEndian()) {
+    SwapEach(block.key_offsets);
+    SwapEach(block.key_lengths);
+    SwapEach(block.value_offsets);
+    SwapEach(block.value_lengths);
   }
-  const std::uint64_t value_offsets_at = in.offset();
-  if (!in.Array(&block.value_offsets, block.count, big, "value offsets") ||
-      !in.Array(&block.value_lengths, block.count, big, "value lengths")) {
-    return false;
-  }
-  if (block.has_keys && !in.ByteArray(&block.key_pool, head.key_pool_size, "key pool")) {
-    return false;
-  }
-  if (!in.ByteArray(&block.value_pool, head.value_pool_size, "value pool")) return false;
   if (!WithinPool(in, block.key_offsets, block.key_lengths, block.key_pool.size(), key_offsets_at,
                   "key") ||
       !WithinPool(in, block.value_offsets, block.value_lengths, block.value_pool.size(),
@@ -305,15 +424,17 @@ bool ReadExtras(Reader& in, EntryBlock& block, bool big) {
   if (extra_count == 0) return true;
   std::uint32_t extra_pool_size = 0;
   if (!in.U32(&extra_pool_size, big, "extra pool size") ||
-      !in.Array(&block.extra_owners, extra_count, big, "extra owners")) {
+      !ReadColumn(in, &block.extra_owners, extra_count, big, "extra owners")) {
     return false;
   }
   const std::uint64_t extra_offsets_at = in.offset();
-  if (!in.Array(&block.extra_offsets, extra_count, big, "extra offsets") ||
-      !in.Array(&block.extra_lengths, extra_count, big, "extra lengths") ||
-      !in.ByteArray(&block.extra_pool, extra_pool_size, "extra pool")) {
+  BlockArray<unsigned char> extra_pool;
+  if (!ReadColumn(in, &block.extra_offsets, extra_count, big, "extra offsets") ||
+      !ReadColumn(in, &block.extra_lengths, extra_count, big, "extra lengths") ||
+      !in.ByteArray(&extra_pool, extra_pool_size, "extra pool")) {
     return false;
   }
+  block.extra_pool.Adopt(std::move(extra_pool));
   if (!WithinPool(in, block.extra_offsets, block.extra_lengths, block.extra_pool.size(),
                   extra_offsets_at, "extra text")) {
     return false;

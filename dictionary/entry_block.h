@@ -1,7 +1,9 @@
 // One block of the block store: parallel arrays over shared pools.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -35,13 +37,107 @@ class DefaultInitAllocator : public std::allocator<T> {
   }
 };
 
-// A block's arrays and pools.
+// A block's own arrays.
 template <typename T>
 using BlockArray = std::vector<T, DefaultInitAllocator<T>>;
 
-// A loaded block takes its arrays and pools whole from a binary file; a
-// run-time block appends up to 100 entries to its own arrays and pools. Texts
-// replaced by longer ones move into buffers of their own. Lengths are 16-bit.
+// One array or pool of a block: either an array of its own, which grows
+// (run-time blocks, extra texts), or a view of bytes that the block holds
+// (a loaded block takes its arrays over from the file this way, with no copy
+// and no per-entry work). Values are read and written with memcpy, so a view
+// may start at any byte: the file aligns nothing.
+template <typename T>
+class BlockColumn {
+  static_assert(std::is_trivially_copyable<T>::value, "plain values");
+
+ public:
+  BlockColumn() = default;
+  BlockColumn(const BlockColumn&) = delete;
+  BlockColumn& operator=(const BlockColumn&) = delete;
+  // A moved vector keeps its buffer, so the view stays valid.
+  BlockColumn(BlockColumn&& other) noexcept
+      : own_(std::move(other.own_)), bytes_(other.bytes_), size_(other.size_) {
+    other.Reset();
+  }
+  BlockColumn& operator=(BlockColumn&& other) noexcept {
+    own_ = std::move(other.own_);
+    bytes_ = other.bytes_;
+    size_ = other.size_;
+    other.Reset();
+    return *this;
+  }
+  ~BlockColumn() = default;
+
+  std::size_t size() const noexcept { return size_; }
+  bool empty() const noexcept { return size_ == 0; }
+  T operator[](std::size_t i) const noexcept {
+    T v;
+    std::memcpy(&v, bytes_ + i * sizeof(T), sizeof(T));
+    return v;
+  }
+  void Set(std::size_t i, T v) noexcept { std::memcpy(bytes_ + i * sizeof(T), &v, sizeof(T)); }
+  // The values' bytes (a pool's texts).
+  unsigned char* Bytes() noexcept { return bytes_; }
+  const unsigned char* Bytes() const noexcept { return bytes_; }
+
+  // A view of `count` values at `bytes`, which the block keeps alive.
+  void View(unsigned char* bytes, std::size_t count) noexcept {
+    own_ = BlockArray<T>();
+    bytes_ = bytes;
+    size_ = count;
+  }
+
+  // --- The column's own array (never a view). -----------------------------
+  void Adopt(BlockArray<T>&& values) noexcept {
+    own_ = std::move(values);
+    Sync();
+  }
+  std::size_t capacity() const noexcept { return own_.capacity(); }
+  void reserve(std::size_t n) {
+    own_.reserve(n);
+    Sync();
+  }
+  void resize(std::size_t n) {
+    own_.resize(n);
+    Sync();
+  }
+  void push_back(T v) {
+    own_.push_back(v);
+    Sync();
+  }
+  // Gives the array exactly `capacity` (at least its size), keeping its
+  // values: the vector's own copy goes element by element through the
+  // allocator, this one is a memcpy.
+  void Reallocate(std::size_t capacity) {
+    BlockArray<T> moved;
+    moved.reserve(capacity);
+    moved.resize(own_.size());
+    if (!own_.empty()) std::memcpy(moved.data(), own_.data(), own_.size() * sizeof(T));
+    own_.swap(moved);
+    Sync();
+  }
+
+ private:
+  void Sync() noexcept {
+    bytes_ = reinterpret_cast<unsigned char*>(own_.data());
+    size_ = own_.size();
+  }
+  void Reset() noexcept {
+    own_ = BlockArray<T>();
+    bytes_ = nullptr;
+    size_ = 0;
+  }
+
+  BlockArray<T> own_;
+  unsigned char* bytes_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// A loaded block views its arrays and pools in `storage`, which holds them as
+// the file does (in machine order); a run-time block appends up to 100
+// entries to its own arrays and pools. Texts replaced by shorter ones are
+// overwritten in place, longer ones move into buffers of their own. Lengths
+// are 16-bit.
 struct EntryBlock {
   std::uint32_t count = 0;         // entries, dead ones included
   std::uint32_t live = 0;          // live entries
@@ -50,18 +146,21 @@ struct EntryBlock {
   bool has_keys = true;
   bool swapped = false;  // read from a file of the other byte order
 
-  BlockArray<std::uint32_t> key_offsets;
-  BlockArray<std::uint16_t> key_lengths;
-  BlockArray<std::uint32_t> value_offsets;
-  BlockArray<std::uint16_t> value_lengths;
-  BlockArray<unsigned char> key_pool;
-  BlockArray<unsigned char> value_pool;  // UTF-16 units, machine order
+  // A loaded block's arrays and pools, as read from the file.
+  BlockArray<unsigned char> storage;
+
+  BlockColumn<std::uint32_t> key_offsets;
+  BlockColumn<std::uint16_t> key_lengths;
+  BlockColumn<std::uint32_t> value_offsets;
+  BlockColumn<std::uint16_t> value_lengths;
+  BlockColumn<unsigned char> key_pool;
+  BlockColumn<unsigned char> value_pool;  // UTF-16 units, machine order
 
   // Extra texts, ordered by owner (local number, ascending).
-  BlockArray<std::uint32_t> extra_owners;
-  BlockArray<std::uint32_t> extra_offsets;
-  BlockArray<std::uint16_t> extra_lengths;
-  BlockArray<unsigned char> extra_pool;
+  BlockColumn<std::uint32_t> extra_owners;
+  BlockColumn<std::uint32_t> extra_offsets;
+  BlockColumn<std::uint16_t> extra_lengths;
+  BlockColumn<unsigned char> extra_pool;
 
   // Separately held texts, null where the pool holds the text; created on
   // first use, one slot per entry (per extra text for extra_buffers). Keys are

@@ -12,39 +12,27 @@ bool Fits16(std::uint32_t length) { return length <= FastArray::kMaxTextBytes; }
 
 std::uint32_t Size32(std::size_t size) { return static_cast<std::uint32_t>(size); }
 
-// The pools' own copying goes element by element through the allocator;
-// these move their bytes with memcpy instead.
-
-// Gives the pool exactly `capacity` (at least its size), keeping its bytes.
-void ReallocatePool(BlockArray<unsigned char>& pool, std::size_t capacity) {
-  BlockArray<unsigned char> moved;
-  moved.reserve(capacity);
-  moved.resize(pool.size());
-  if (!pool.empty()) std::memcpy(moved.data(), pool.data(), pool.size());
-  pool.swap(moved);
-}
-
 // Room for `more` bytes, growing geometrically.
-void ReservePool(BlockArray<unsigned char>& pool, std::size_t more) {
+void ReservePool(BlockColumn<unsigned char>& pool, std::size_t more) {
   const std::size_t needed = pool.size() + more;
-  if (needed > pool.capacity()) ReallocatePool(pool, std::max(needed, pool.capacity() * 2));
+  if (needed > pool.capacity()) pool.Reallocate(std::max(needed, pool.capacity() * 2));
 }
 
 // Gives back a closed pool's spare room only when it is more than a quarter
 // of its bytes: a new block's pools are reserved from the block before with
 // an eighth to spare, and copying every pool once more to return that
 // eighth costs a load more than the room is worth.
-void ShrinkPool(BlockArray<unsigned char>& pool) {
-  if (pool.capacity() - pool.size() > pool.size() / 4) ReallocatePool(pool, pool.size());
+void ShrinkPool(BlockColumn<unsigned char>& pool) {
+  if (pool.capacity() - pool.size() > pool.size() / 4) pool.Reallocate(pool.size());
 }
 
 // Appends bytes to a pool that has room for them and returns their offset.
-std::uint32_t AppendToPool(BlockArray<unsigned char>& pool, const unsigned char* bytes,
+std::uint32_t AppendToPool(BlockColumn<unsigned char>& pool, const unsigned char* bytes,
                            std::uint32_t length) {
   const std::size_t offset = pool.size();
   if (length != 0) {
     pool.resize(offset + length);
-    std::memcpy(pool.data() + offset, bytes, length);
+    std::memcpy(pool.Bytes() + offset, bytes, length);
   }
   return Size32(offset);
 }
@@ -58,14 +46,14 @@ void ReserveMore(Vector& v, std::size_t more) {
 }
 
 const unsigned char* KeyOf(const EntryBlock& block, std::uint32_t local) {
-  return block.key_pool.data() + block.key_offsets[local];
+  return block.key_pool.Bytes() + block.key_offsets[local];
 }
 
 unsigned char* ValueOf(EntryBlock& block, std::uint32_t local) {
   if (!block.value_buffers.empty() && block.value_buffers[local] != nullptr) {
     return block.value_buffers[local].get();
   }
-  return block.value_pool.data() + block.value_offsets[local];
+  return block.value_pool.Bytes() + block.value_offsets[local];
 }
 
 const unsigned char* ValueOf(const EntryBlock& block, std::uint32_t local) {
@@ -76,34 +64,46 @@ unsigned char* ExtraOf(EntryBlock& block, std::uint32_t extra) {
   if (!block.extra_buffers.empty() && block.extra_buffers[extra] != nullptr) {
     return block.extra_buffers[extra].get();
   }
-  return block.extra_pool.data() + block.extra_offsets[extra];
+  return block.extra_pool.Bytes() + block.extra_offsets[extra];
 }
 
-// Index of the entry's extra text, or the extra count when it has none.
+// Index of the entry's extra text, or the extra count when it has none
+// (owners ascend).
 std::uint32_t ExtraIndexOf(const EntryBlock& block, std::uint32_t local) {
   const auto& owners = block.extra_owners;
-  const auto it = std::lower_bound(owners.begin(), owners.end(), local);
-  if (it == owners.end() || *it != local) return block.ExtraCount();
-  return Size32(static_cast<std::size_t>(it - owners.begin()));
+  std::size_t low = 0;
+  std::size_t high = owners.size();
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (owners[middle] < local) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (low == owners.size() || owners[low] != local) return block.ExtraCount();
+  return Size32(low);
 }
 
-// Replaces a text held at `current` (length `length`): in place when not
-// longer, otherwise in a buffer of its own that `buffers` (one slot per text,
-// created on demand with `slots` entries) holds at `slot`.
-void ReplaceText(unsigned char* current, std::uint16_t& length, std::uint32_t& offset,
+// Replaces text `index` held at `current`: in place when not longer (a
+// loaded block's storage is its own, so this holds for views too),
+// otherwise in a buffer of its own that `buffers` (one slot per text,
+// created on demand with `slots` entries) holds at `index`.
+void ReplaceText(unsigned char* current, BlockColumn<std::uint16_t>& lengths,
+                 BlockColumn<std::uint32_t>& offsets, std::uint32_t index,
                  std::vector<std::unique_ptr<unsigned char[]>>& buffers, std::size_t slots,
-                 std::uint32_t slot, const unsigned char* bytes, std::uint32_t n) {
-  if (n <= length) {
+                 const unsigned char* bytes, std::uint32_t n) {
+  if (n <= lengths[index]) {
     if (n != 0) std::memmove(current, bytes, n);
-    length = static_cast<std::uint16_t>(n);
+    lengths.Set(index, static_cast<std::uint16_t>(n));
     return;
   }
   auto buffer = std::make_unique<unsigned char[]>(n);
   std::memcpy(buffer.get(), bytes, n);
   if (buffers.empty()) buffers.resize(slots);
-  buffers[slot] = std::move(buffer);
-  length = static_cast<std::uint16_t>(n);
-  offset = 0;
+  buffers[index] = std::move(buffer);
+  lengths.Set(index, static_cast<std::uint16_t>(n));
+  offsets.Set(index, 0);
 }
 
 }  // namespace
@@ -318,8 +318,8 @@ bool FastArray::SetValue(const unsigned char* bytes, std::uint32_t byte_length,
   std::uint32_t local = 0;
   if (!Fits16(byte_length) || !LocateLive(number, &found, &local)) return false;
   auto& block = blocks_[static_cast<std::size_t>(found - blocks_.data())];
-  ReplaceText(ValueOf(block, local), block.value_lengths[local], block.value_offsets[local],
-              block.value_buffers, block.count, local, bytes, byte_length);
+  ReplaceText(ValueOf(block, local), block.value_lengths, block.value_offsets, local,
+              block.value_buffers, block.count, bytes, byte_length);
   return true;
 }
 
@@ -331,8 +331,8 @@ bool FastArray::SetExtra(const unsigned char* bytes, std::uint32_t byte_length,
   auto& block = blocks_[static_cast<std::size_t>(found - blocks_.data())];
   const std::uint32_t extra = ExtraIndexOf(block, local);
   if (extra == block.ExtraCount()) return false;
-  ReplaceText(ExtraOf(block, extra), block.extra_lengths[extra], block.extra_offsets[extra],
-              block.extra_buffers, block.ExtraCount(), extra, bytes, byte_length);
+  ReplaceText(ExtraOf(block, extra), block.extra_lengths, block.extra_offsets, extra,
+              block.extra_buffers, block.ExtraCount(), bytes, byte_length);
   return true;
 }
 
