@@ -384,23 +384,25 @@ void FastArray::FinishPendingBlock(const std::vector<std::uint32_t>& indexed_loc
   }
   const EntryNumber base = total_;
   const EntryBlock& block = *pending_;
-  std::vector<KeyIndex::Item> items;
   // A block without keys has entries that no key finds: nothing to index.
-  if (block.has_keys) {
-    // Hashed in key order, which reads the key pool front to back; the listed
-    // order (by bucket) would jump about in it.
-    std::vector<std::uint32_t> hashes(block.count);
+  const std::size_t indexed = block.has_keys ? indexed_locals.size() : 0;
+  // Hashed in key order, which reads the key pool front to back; the listed
+  // order (by bucket) would jump about in it.
+  BlockArray<std::uint32_t> hashes;
+  if (indexed != 0) {
+    hashes.resize(block.count);
     for (std::uint32_t local = 0; local < block.count; ++local) {
       hashes[local] = KeyIndex::FullHash(KeyOf(block, local), block.key_lengths[local]);
     }
-    items.reserve(indexed_locals.size());
-    for (const std::uint32_t local : indexed_locals) items.push_back({hashes[local], base + local});
   }
-  index_.PrepareBatch(items);
+  index_.ReserveMore(indexed);
   ReserveMore(blocks_, 1);
   ReserveMore(bases_, 1);
   // Nothing below allocates.
-  index_.InsertBatch(items);
+  index_.InsertBatch(indexed, [&](std::size_t i) {
+    const std::uint32_t local = indexed_locals[i];
+    return KeyIndex::Item{hashes[local], base + local};
+  });
   pending_->base = base;
   total_ += pending_->count;
   live_ += pending_->live;

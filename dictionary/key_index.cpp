@@ -37,12 +37,6 @@ std::uint64_t Finish(std::uint64_t h) noexcept {
   return h;
 }
 
-// Below this many items a batch goes in as it is; above it, items are grouped
-// by region of the table first, so that placing them does not write all over
-// a table far larger than the caches.
-constexpr std::size_t kSortedBatch = 1 << 14;
-constexpr unsigned kRegionBits = 12;
-
 }  // namespace
 
 std::uint32_t KeyIndex::FullHash(const unsigned char* key, std::uint32_t length) noexcept {
@@ -75,29 +69,6 @@ void KeyIndex::Insert(std::uint32_t hash, std::uint32_t number) {
   Reserve(size_ + 1);
   Place(slots_, Item{hash, number});
   ++size_;
-}
-
-void KeyIndex::PrepareBatch(std::vector<Item>& items) {
-  Reserve(size_ + items.size());
-  if (items.size() < kSortedBatch) return;
-  // A stable counting sort by the home slot's top bits: equal hashes share a
-  // home slot, so their order is kept.
-  unsigned slot_bits = 0;
-  while ((std::size_t{1} << slot_bits) < slots_.size()) ++slot_bits;
-  const unsigned region_bits = slot_bits < kRegionBits ? slot_bits : kRegionBits;
-  const unsigned shift = slot_bits - region_bits;
-  const std::size_t mask = slots_.size() - 1;
-  std::vector<std::size_t> starts((std::size_t{1} << region_bits) + 1, 0);
-  for (const Item& item : items) ++starts[((item.hash & mask) >> shift) + 1];
-  for (std::size_t r = 1; r < starts.size(); ++r) starts[r] += starts[r - 1];
-  std::vector<Item> sorted(items.size());
-  for (const Item& item : items) sorted[starts[(item.hash & mask) >> shift]++] = item;
-  items.swap(sorted);
-}
-
-void KeyIndex::InsertBatch(const std::vector<Item>& items) noexcept {
-  for (const Item& item : items) Place(slots_, item);
-  size_ += items.size();
 }
 
 void KeyIndex::Place(std::vector<Item>& slots, Item item) noexcept {

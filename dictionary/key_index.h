@@ -27,12 +27,28 @@ class KeyIndex {
   void Insert(std::uint32_t hash, std::uint32_t number);
 
   // Many insertions at once, in two steps so that the caller can do its own
-  // allocations in between: PrepareBatch grows the index for the items and
-  // may reorder them (keeping the order of items with equal hashes, so
-  // lookups find the same numbers); InsertBatch then inserts them without
-  // allocating.
-  void PrepareBatch(std::vector<Item>& items);
-  void InsertBatch(const std::vector<Item>& items) noexcept;
+  // allocations in between: ReserveMore grows the index for `count` more
+  // numbers; InsertBatch then inserts item_at(0) .. item_at(count - 1), in
+  // that order, without allocating.
+  void ReserveMore(std::size_t count) { Reserve(size_ + count); }
+  template <typename ItemAt>
+  void InsertBatch(std::size_t count, ItemAt&& item_at) noexcept {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+      // A big batch meets its slots in random order: each one is fetched a
+      // few items ahead, so that the misses overlap. (Grouping the items by
+      // table region first cost more than it saved: the sort's own pass and
+      // buffer.)
+      if (i + kPrefetchAhead < count) Prefetch(&slots_[item_at(i + kPrefetchAhead).hash & mask]);
+      Place(slots_, item_at(i));
+    }
+    size_ += count;
+  }
+  // The same for items in a vector.
+  void PrepareBatch(const std::vector<Item>& items) { ReserveMore(items.size()); }
+  void InsertBatch(const std::vector<Item>& items) noexcept {
+    InsertBatch(items.size(), [&items](std::size_t i) { return items[i]; });
+  }
 
   // The first number stored under `hash` for which match(number) is true, or
   // kEmpty.
@@ -50,6 +66,15 @@ class KeyIndex {
   std::size_t Size() const noexcept { return size_; }
 
  private:
+  static constexpr std::size_t kPrefetchAhead = 16;
+
+  static void Prefetch(const Item* slot) noexcept {
+#if defined(__GNUC__)
+    __builtin_prefetch(slot, 1);
+#else
+    static_cast<void>(slot);
+#endif
+  }
   void Rehash(std::size_t capacity);
   static void Place(std::vector<Item>& slots, Item item) noexcept;
 
