@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -539,6 +541,172 @@ TEST(BinaryLoaderTest, Version1RefusalsGiveReasons) {
     EXPECT_TRUE(status.IsCorruption());
     EXPECT_EQ(status.reason(), reason);
     EXPECT_LT(status.offset(), file.size());
+  }
+}
+
+// A stream that claims to be `claimed` bytes long but holds fewer, as a file
+// that shrinks while it is read.
+class ClaimsMoreBuf : public std::stringbuf {
+ public:
+  ClaimsMoreBuf(const std::string& s, std::streamoff claimed)
+      : std::stringbuf(s), claimed_(claimed) {}
+
+ protected:
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir,
+                   std::ios_base::openmode which) override {
+    if (dir == std::ios_base::end) {
+      at_claimed_end_ = true;
+      return pos_type(claimed_ + off);
+    }
+    if (dir == std::ios_base::cur && at_claimed_end_) return pos_type(claimed_ + off);
+    return std::stringbuf::seekoff(off, dir, which);
+  }
+  pos_type seekpos(pos_type at, std::ios_base::openmode which) override {
+    at_claimed_end_ = false;
+    return std::stringbuf::seekpos(at, which);
+  }
+
+ private:
+  std::streamoff claimed_;
+  bool at_claimed_end_ = false;
+};
+
+// The arrays and pools of a block are read in one go when the size is known
+// and field by field when it is not; a cut anywhere is refused alike either
+// way, and alike when the stream holds less than it said.
+TEST(BinaryLoaderTest, EveryCutGivesTheSameRefusalWhateverTheStreamKnowsOfItsSize) {
+  for (const bool big : {false, true}) {
+    for (const char keys_flag : {'Y', 'N'}) {
+      auto f = fixture::Version2Fields(kV2);
+      f.big = big;
+      f.keys_flag = keys_flag;
+      const std::string file = fixture::Serialise(f);
+      for (std::size_t cut = 0; cut < file.size(); ++cut) {
+        SCOPED_TRACE(std::string(big ? "big" : "little") + " keys " + keys_flag + " cut at " +
+                     std::to_string(cut));
+        const std::string part = file.substr(0, cut);
+        DictionaryTable known(true);
+        std::istringstream seekable(part);
+        const LoadStatus expected = LoadBinaryDictionary(seekable, known);
+        ASSERT_TRUE(expected.IsCorruption());
+
+        NoSeekBuf no_seek(part);
+        ClaimsMoreBuf claims_more(part, static_cast<std::streamoff>(file.size()));
+        for (std::stringbuf* buf :
+             {static_cast<std::stringbuf*>(&no_seek), static_cast<std::stringbuf*>(&claims_more)}) {
+          std::istream in(buf);
+          DictionaryTable table(true);
+          const LoadStatus status = LoadBinaryDictionary(in, table);
+          EXPECT_EQ(status.code(), expected.code());
+          EXPECT_EQ(status.reason(), expected.reason());
+          EXPECT_EQ(status.offset(), expected.offset());
+          EXPECT_FALSE(table.IsLoaded());
+          EXPECT_EQ(table.EntryCount(), 0u);
+        }
+      }
+    }
+  }
+}
+
+std::string TextOf(const ByteView& view) {
+  return std::string(reinterpret_cast<const char*>(view.data), view.size);
+}
+
+// A loaded block views its arrays where the file put them: the header text's
+// length and the entry count move the 32-bit arrays to every alignment. The
+// block's texts are changed in place (shorter) or moved out (longer), and a
+// later file and later additions work on top of it.
+TEST(BinaryLoaderTest, ViewedBlocksAtEveryAlignmentReadAndChange) {
+  const std::vector<fixture::V2Entry> four = [] {
+    std::vector<fixture::V2Entry> entries = kV2;
+    entries.push_back({"delta", u"Delta value", u"more"});
+    return entries;
+  }();
+  for (const bool big : {false, true}) {
+    for (const auto* entries : {&kV2, &four}) {
+      for (std::size_t header = 0; header < 8; ++header) {
+        SCOPED_TRACE(std::string(big ? "big" : "little") + " entries " +
+                     std::to_string(entries->size()) + " header " + std::to_string(header));
+        auto f = fixture::Version2Fields(*entries);
+        f.big = big;
+        f.header_text = std::string(header, 'h');
+        DictionaryTable table(true);
+        std::istringstream in(fixture::Serialise(f));
+        ASSERT_TRUE(LoadBinaryDictionary(in, table).ok());
+        FastArray& store = table.Blocks();
+        ASSERT_EQ(store.LiveCount(), entries->size());
+        for (const fixture::V2Entry& e : *entries) {
+          SCOPED_TRACE(e.key);
+          const EntryNumber n = store.Find(reinterpret_cast<const unsigned char*>(e.key.data()),
+                                           static_cast<std::uint32_t>(e.key.size()));
+          ByteView key;
+          ByteView value;
+          ByteView extra;
+          ASSERT_TRUE(store.EntryTexts(n, &key, &value, &extra));
+          EXPECT_EQ(TextOf(key), e.key);
+          EXPECT_EQ(TextOf(value), Utf16Le(e.value));
+          EXPECT_EQ(extra.data == nullptr ? std::nullopt : std::optional(TextOf(extra)),
+                    e.extra ? std::optional(Utf16Le(*e.extra)) : std::nullopt);
+        }
+
+        // "hello" shorter in place, "bye" longer into its own buffer, and
+        // its extra text both ways.
+        const auto set = [&store](const char* key, const std::u16string& value) {
+          const EntryNumber n = store.Find(reinterpret_cast<const unsigned char*>(key),
+                                           static_cast<std::uint32_t>(std::strlen(key)));
+          const std::string bytes = Utf16Le(value);
+          return store.SetValue(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                static_cast<std::uint32_t>(bytes.size()), n);
+        };
+        const auto set_extra = [&store](const char* key, const std::u16string& value) {
+          const EntryNumber n = store.Find(reinterpret_cast<const unsigned char*>(key),
+                                           static_cast<std::uint32_t>(std::strlen(key)));
+          const std::string bytes = Utf16Le(value);
+          return store.SetExtra(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                static_cast<std::uint32_t>(bytes.size()), n);
+        };
+        const auto extra_of = [&store](const char* key) {
+          ByteView extra;
+          store.EntryTexts(store.Find(reinterpret_cast<const unsigned char*>(key),
+                                      static_cast<std::uint32_t>(std::strlen(key))),
+                           nullptr, nullptr, &extra);
+          return TextOf(extra);
+        };
+        EXPECT_TRUE(set("hello", u"Hi"));
+        EXPECT_TRUE(set("bye", u"Goodbye for now"));
+        EXPECT_TRUE(set_extra("bye", u"ex"));
+        EXPECT_EQ(extra_of("bye"), Utf16Le(u"ex"));
+        EXPECT_TRUE(set_extra("bye", u"a longer extra text"));
+        EXPECT_EQ(extra_of("bye"), Utf16Le(u"a longer extra text"));
+        EXPECT_FALSE(set_extra("hello", u"none to replace"));
+        EXPECT_EQ(Get(table, "hello"), u"Hi");
+        EXPECT_EQ(Get(table, "bye"), u"Goodbye for now");
+        EXPECT_EQ(Get(table, "abc"), u"\u00e9\u20ac");
+
+        // A later stand-alone file gives its shared keys' values to these
+        // entries (longer and shorter), and an addition opens a block.
+        std::istringstream later(fixture::Version2({{"abc", u"A much longer value than before", {}},
+                                                    {"hello", u"H", {}},
+                                                    {"new", u"New", {}}},
+                                                   7, big));
+        ASSERT_TRUE(LoadBinaryDictionary(later, table).ok());
+        const std::string added = Utf16Le(u"Added");
+        EXPECT_NE(store.Add(reinterpret_cast<const unsigned char*>("zz"), 2,
+                            reinterpret_cast<const unsigned char*>(added.data()),
+                            static_cast<std::uint32_t>(added.size())),
+                  kNoEntry);
+        EXPECT_EQ(Get(table, "abc"), u"A much longer value than before");
+        EXPECT_EQ(Get(table, "hello"), u"H");
+        EXPECT_EQ(Get(table, "bye"), u"Goodbye for now");
+        EXPECT_EQ(Get(table, "new"), u"New");
+        EXPECT_EQ(Get(table, "zz"), u"Added");
+        if (entries->size() == 4) {
+          EXPECT_EQ(Get(table, "delta"), u"Delta value");
+          EXPECT_EQ(extra_of("delta"), Utf16Le(u"more"));
+        }
+        EXPECT_EQ(table.EntryCount(), entries->size() + 2);
+      }
+    }
   }
 }
 
