@@ -57,6 +57,15 @@ void ReserveMore(Vector& v, std::size_t more) {
   if (needed > v.capacity()) v.reserve(std::max(needed, v.capacity() * 2));
 }
 
+// A hint that the line holding `p` is read soon; no effect on results.
+inline void Prefetch(const void* p) noexcept {
+#if defined(__GNUC__)
+  __builtin_prefetch(p);
+#else
+  static_cast<void>(p);
+#endif
+}
+
 const unsigned char* KeyOf(const EntryBlock& block, std::uint32_t local) {
   return block.key_pool.data() + block.key_offsets[local];
 }
@@ -174,8 +183,16 @@ EntryNumber FastArray::FindHashed(std::uint32_t hash, const unsigned char* key,
                                   std::uint32_t* local) const noexcept {
   return index_.FindFirst(hash, [&](EntryNumber number) {
     if (!Locate(number, block, local) || !(*block)->has_keys) return false;
-    if ((*block)->key_lengths[*local] != key_length) return false;
-    return key_length == 0 || std::memcmp(KeyOf(**block, *local), key, key_length) == 0;
+    const EntryBlock& found = **block;
+    const std::uint32_t at = *local;
+    // The key's and the value's lengths and offsets sit in four arrays, each
+    // a cache line of its own in a large store: asking for all of them now
+    // overlaps their misses instead of taking them one after another.
+    Prefetch(&found.key_offsets[at]);
+    Prefetch(&found.value_offsets[at]);
+    Prefetch(&found.value_lengths[at]);
+    if (found.key_lengths[at] != key_length) return false;
+    return key_length == 0 || std::memcmp(KeyOf(found, at), key, key_length) == 0;
   });
 }
 
@@ -406,6 +423,19 @@ void FastArray::FinishPendingBlock(const std::vector<std::uint32_t>& indexed_loc
   live_ += pending_->live;
   AppendBlock(std::move(*pending_));
   pending_.reset();
+}
+
+bool FastArray::FindValueBytes(const unsigned char* key, std::uint32_t key_length,
+                               ByteView* value) const noexcept {
+  const EntryBlock* block = nullptr;
+  std::uint32_t local = 0;
+  if (FindLocated(key, key_length, &block, &local) == kNoEntry) return false;
+  if (block->has_keys && block->key_lengths[local] == 0) {
+    *value = ByteView{};
+    return true;
+  }
+  *value = ByteView{ValueOf(*block, local), block->value_lengths[local]};
+  return true;
 }
 
 }  // namespace varnel_private
