@@ -66,6 +66,26 @@ inline void Prefetch(const void* p) noexcept {
 #endif
 }
 
+std::uint64_t Load8(const unsigned char* p) noexcept {
+  std::uint64_t v = 0;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Whether n bytes at a and b are equal: keys are short, and a library call
+// costs more than comparing their words (the last one overlapping the one
+// before, so no load reaches past either text).
+inline bool SameBytes(const unsigned char* a, const unsigned char* b, std::uint32_t n) noexcept {
+  if (n >= 8) {
+    const std::uint32_t last = n - 8;
+    for (std::uint32_t i = 0; i < last; i += 8) {
+      if (Load8(a + i) != Load8(b + i)) return false;
+    }
+    return Load8(a + last) == Load8(b + last);
+  }
+  return n == 0 || std::memcmp(a, b, n) == 0;
+}
+
 const unsigned char* KeyOf(const EntryBlock& block, std::uint32_t local) {
   return block.key_pool.data() + block.key_offsets[local];
 }
@@ -192,7 +212,7 @@ EntryNumber FastArray::FindHashed(std::uint32_t hash, const unsigned char* key,
     Prefetch(&found.value_offsets[at]);
     Prefetch(&found.value_lengths[at]);
     if (found.key_lengths[at] != key_length) return false;
-    return key_length == 0 || std::memcmp(KeyOf(found, at), key, key_length) == 0;
+    return SameBytes(KeyOf(found, at), key, key_length);
   });
 }
 
