@@ -212,6 +212,9 @@ EntryNumber FastArray::FindHashed(std::uint32_t hash, const unsigned char* key,
     Prefetch(&found.value_offsets[at]);
     Prefetch(&found.value_lengths[at]);
     if (found.key_lengths[at] != key_length) return false;
+    // Equal hashes and lengths: almost surely the key, so the value's first
+    // line is asked for while the key is compared.
+    Prefetch(ValueOf(found, at));
     return SameBytes(KeyOf(found, at), key, key_length);
   });
 }
@@ -449,7 +452,10 @@ bool FastArray::FindValueBytes(const unsigned char* key, std::uint32_t key_lengt
                                ByteView* value) const noexcept {
   const EntryBlock* block = nullptr;
   std::uint32_t local = 0;
-  if (FindLocated(key, key_length, &block, &local) == kNoEntry) return false;
+  if (FindHashed(KeyIndex::FullHash(key, key_length), key, key_length, &block, &local) ==
+      kNoEntry) {
+    return false;
+  }
   if (block->has_keys && block->key_lengths[local] == 0) {
     *value = ByteView{};
     return true;
