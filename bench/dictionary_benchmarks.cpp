@@ -1,7 +1,8 @@
 // The dictionary engine against its peers on the same entries: loads (text in
 // both encodings, binary 2.7) against one read of the file; lookups with the
-// copy-out to UTF-8 against std::unordered_map and gettext; heap held after a
-// load against the binary file's size.
+// string table's copy-out to UTF-8 against std::unordered_map with the same
+// copy-out and against gettext; heap held after a load against the binary
+// file's size.
 #include <benchmark/benchmark.h>
 #include <libintl.h>
 
@@ -19,6 +20,7 @@
 #include "bench/registration.h"
 #include "bench/workload.h"
 #include "dictionary/code_page_conversion.h"
+#include "dictionary/narrow_copy.h"
 #include "dictionary/vexword_dictionary.h"
 #include "dictionary/vexword_value.h"
 
@@ -71,11 +73,10 @@ std::unique_ptr<VexwordDictionary> LoadDictionary(const std::string& path) {
 // The string table's copy-out buffer; values are far shorter.
 char g_out[1 << 16];
 
-// Lookup plus the copy-out that the string table does.
+// What the string table does for a key: the value converted to UTF-8 straight
+// from the store into its buffer, a final U+2026 as three full stops.
 void EngineCopyOut(const VexwordDictionary& dictionary, const char* key) {
-  const VexwordValue value = dictionary.Lookup(key, &kUtf8);
-  const std::uint32_t size = value.NarrowSize(&kUtf8);
-  value.CopyNarrow(g_out, size <= sizeof g_out ? size : sizeof g_out, false, &kUtf8);
+  dictionary.LookupNarrow(key, nullptr, &kUtf8, true, g_out, sizeof g_out);
 }
 
 using Map = std::unordered_map<std::string, std::u16string>;
@@ -87,16 +88,19 @@ Map MakeMap(const Workload& w) {
   return map;
 }
 
-// The same copy-out, through the engine's conversion functions.
+// The same copy-out, through the engine's own copy-out routine.
 void MapCopyOut(const Map& map, const std::string& key) {
-  static const std::u16string empty;
   const auto it = map.find(key);
-  const std::u16string& value = it != map.end() ? it->second : empty;
-  const auto units = static_cast<std::uint32_t>(value.size());
-  const std::uint32_t size = varnel_private::CountNarrow(value.data(), units, &kUtf8);
-  const std::uint32_t n =
-      varnel_private::ConvertToNarrow(value.data(), units, g_out, size - 1, &kUtf8);
-  g_out[n] = '\0';
+  if (it == map.end()) return;
+  const std::u16string& value = it->second;
+  varnel_private::CopyUnitsNarrow(value.data(), static_cast<std::uint32_t>(value.size()), &kUtf8,
+                                  true, g_out, sizeof g_out);
+}
+
+// A catalog value as the copy-out gives it.
+std::string CopiedOut(const std::u16string& value) {
+  const bool ellipsis = !value.empty() && value.back() == u'\u2026';
+  return ellipsis ? Utf8Of(value.substr(0, value.size() - 1)) + "..." : Utf8Of(value);
 }
 
 // Loaded stores of the current size, for the lookup benchmarks.
@@ -126,8 +130,9 @@ bool Verified(benchmark::State& state, const Workload& w, const VexwordDictionar
     return false;
   }
   for (std::size_t i = 0; i < w.entries.size(); i += w.entries.size() / 64 + 1) {
+    g_out[0] = '\0';
     EngineCopyOut(dictionary, w.entries[i].key.c_str());
-    if (Utf8Of(w.entries[i].value) != g_out) {
+    if (CopiedOut(w.entries[i].value) != g_out) {
       state.SkipWithError(("wrong value for " + w.entries[i].key).c_str());
       return false;
     }
@@ -216,7 +221,8 @@ void BM_ReadWarm(benchmark::State& state, std::size_t size, Form form) {
   SetReadCounters(state, w, form);
 }
 
-// Without the copy-out: the handle alone, which shows the store's own cost.
+// With the string table's copy-out, or without it: the value handle alone
+// (Lookup), which by its contract holds a copy of the value.
 void BM_EngineLookup(benchmark::State& state, std::size_t size, Form form, bool hit,
                      bool copy_out) {
   const Workload& w = WorkloadFor(size);

@@ -19,7 +19,7 @@ namespace {
 using fixture::Utf16Le;
 
 std::optional<std::u16string> Get(DictionaryTable& table, const std::string& key) {
-  const auto v = table.LookUp(key.data(), static_cast<std::uint32_t>(key.size()));
+  const auto v = table.Lookup(key.data(), static_cast<std::uint32_t>(key.size()));
   if (!v) return std::nullopt;
   return std::u16string(v->Data(), v->CharCount());
 }

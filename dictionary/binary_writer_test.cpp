@@ -11,7 +11,7 @@ namespace varnel_private {
 namespace {
 
 std::u16string Get(DictionaryTable& table, const std::string& key) {
-  const auto v = table.LookUp(key.data(), static_cast<std::uint32_t>(key.size()));
+  const auto v = table.Lookup(key.data(), static_cast<std::uint32_t>(key.size()));
   return v ? std::u16string(v->Data(), v->CharCount()) : u"<absent>";
 }
 

@@ -1,5 +1,6 @@
 #include "dictionary/dictionary_table.h"
 
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -101,7 +102,7 @@ bool DictionaryTable::AddEntry(const char* key, std::uint32_t key_length,
   return AddEntry(reinterpret_cast<const unsigned char*>(key), key_length, value, value_chars);
 }
 
-std::optional<ValueRef> DictionaryTable::LookUp(const unsigned char* key,
+std::optional<ValueRef> DictionaryTable::Lookup(const unsigned char* key,
                                                 std::uint32_t key_length) {
   if (IsBlockMode()) {
     return blocks_->FindValue(key, key_length);
@@ -112,8 +113,38 @@ std::optional<ValueRef> DictionaryTable::LookUp(const unsigned char* key,
   return entry->Value();
 }
 
-std::optional<ValueRef> DictionaryTable::LookUp(const char* key, std::uint32_t key_length) {
-  return LookUp(reinterpret_cast<const unsigned char*>(key), key_length);
+std::optional<ValueRef> DictionaryTable::Lookup(const char* key, std::uint32_t key_length) {
+  return Lookup(reinterpret_cast<const unsigned char*>(key), key_length);
+}
+
+bool DictionaryTable::LookupUnits(const char* key, std::uint32_t key_length, UnitsView* value,
+                                  std::vector<platform::utf16_char>& scratch) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(key);
+  if (!IsBlockMode()) {
+    const ByteRunKey probe(bytes, key_length, false);
+    const auto* entry = dynamic_cast<const DictionaryEntry*>(Find(probe));
+    if (entry == nullptr) return false;
+    *value = UnitsView{entry->Value().Data(), entry->Value().CharCount()};
+    return true;
+  }
+  ByteView stored;
+  if (!blocks_->FindValueBytes(bytes, key_length, &stored)) return false;
+  const std::uint32_t count = stored.size / 2;  // an odd last byte is no unit, as in ValueRef
+  if (count == 0) {
+    *value = UnitsView{};
+    return true;
+  }
+  // The pools are byte arrays that hold units written as bytes; the units
+  // are read in place where they are aligned, which a binary file's offsets
+  // need not be.
+  if (reinterpret_cast<std::uintptr_t>(stored.data) % alignof(platform::utf16_char) != 0) {
+    scratch.resize(count);
+    std::memcpy(scratch.data(), stored.data, std::size_t{count} * 2);
+    *value = UnitsView{scratch.data(), count};
+    return true;
+  }
+  *value = UnitsView{reinterpret_cast<const platform::utf16_char*>(stored.data), count};
+  return true;
 }
 
 std::uint32_t DictionaryTable::EntryCount() const noexcept {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dictionary/dictionary_entry.h"
 #include "dictionary/fast_array.h"
@@ -15,6 +16,12 @@
 #include "platform/text.h"
 
 namespace varnel_private {
+
+// UTF-16 text borrowed from a store.
+struct UnitsView {
+  const platform::utf16_char* units = nullptr;
+  std::uint32_t count = 0;
+};
 
 class DictionaryTable {
  public:
@@ -50,8 +57,13 @@ class DictionaryTable {
                 std::uint32_t value_chars);
   // The key's value, or nullopt when absent. Block mode hands out a fresh
   // copy, node mode shares the entry's buffer.
-  std::optional<ValueRef> LookUp(const unsigned char* key, std::uint32_t key_length);
-  std::optional<ValueRef> LookUp(const char* key, std::uint32_t key_length);
+  std::optional<ValueRef> Lookup(const unsigned char* key, std::uint32_t key_length);
+  std::optional<ValueRef> Lookup(const char* key, std::uint32_t key_length);
+  // The key's value read where it is stored, without a handle or a copy:
+  // false when absent. The units stay valid until the table changes; a value
+  // stored at an odd byte address is copied into `scratch` first.
+  bool LookupUnits(const char* key, std::uint32_t key_length, UnitsView* value,
+                   std::vector<platform::utf16_char>& scratch);
   std::uint32_t EntryCount() const noexcept;
 
   bool IsLoaded() const noexcept { return loaded_; }

@@ -50,10 +50,10 @@ TEST(DictionaryTableTest, AddingAKeyTwiceKeepsOneEntryWithTheLaterValue) {
     EXPECT_TRUE(table.AddEntry("k", 1, u"one", 3));
     EXPECT_TRUE(table.AddEntry("k", 1, u"two", 3));
     EXPECT_EQ(table.EntryCount(), 1u);
-    const auto v = table.LookUp("k", 1);
+    const auto v = table.Lookup("k", 1);
     ASSERT_TRUE(v.has_value());
     EXPECT_EQ(std::u16string(v->Data(), v->CharCount()), u"two");
-    EXPECT_FALSE(table.LookUp("K", 1).has_value());
+    EXPECT_FALSE(table.Lookup("K", 1).has_value());
     if (!block) {
       EXPECT_EQ(table.Count(), 1u);
       EXPECT_EQ(ValueOf(table.ChainHead(Probe("k").Hash(kKeyBuckets))), u"two");
@@ -109,7 +109,7 @@ TEST(DictionaryTableTest, ValuesOutliveTheTable) {
     {
       DictionaryTable table(block);
       table.AddEntry("k", 1, u"kept", 4);
-      v = table.LookUp("k", 1);
+      v = table.Lookup("k", 1);
     }
     ASSERT_TRUE(v.has_value());
     EXPECT_EQ(std::u16string(v->Data(), v->CharCount()), u"kept");

@@ -54,7 +54,7 @@ TEST(EntrySyntaxTest, OneLineGivesOneEntry) {
       ParseLine(table, c.line.c_str());
       EXPECT_TRUE(table.IsLoaded());
       EXPECT_EQ(table.EntryCount(), 1u);
-      const auto value = table.LookUp(c.key.data(), static_cast<std::uint32_t>(c.key.size()));
+      const auto value = table.Lookup(c.key.data(), static_cast<std::uint32_t>(c.key.size()));
       ASSERT_TRUE(value.has_value());
       EXPECT_EQ(TextOf(*value), c.value);
     }
@@ -80,7 +80,7 @@ TEST(EntrySyntaxTest, RegionAndSplitAtAnyOffset) {
       }
       EXPECT_TRUE(table.IsLoaded());
       EXPECT_EQ(table.EntryCount(), 1u);
-      const auto value = table.LookUp(key.data(), static_cast<std::uint32_t>(key.size()));
+      const auto value = table.Lookup(key.data(), static_cast<std::uint32_t>(key.size()));
       ASSERT_TRUE(value.has_value());
       EXPECT_EQ(TextOf(*value), std::u16string(pad, u'v') + u"\"q\"");
     }
@@ -103,7 +103,7 @@ TEST(EntrySyntaxTest, KeyBytesAtAnyOffset) {
     line += u"=v\"";
     DictionaryTable table(false);
     ParseLine(table, line.c_str());
-    const auto value = table.LookUp(key.data(), static_cast<std::uint32_t>(key.size()));
+    const auto value = table.Lookup(key.data(), static_cast<std::uint32_t>(key.size()));
     ASSERT_TRUE(value.has_value());
     EXPECT_EQ(TextOf(*value), u"v");
   }
@@ -124,7 +124,7 @@ TEST(EntrySyntaxTest, LaterLineWins) {
   ParseLine(table, u"\"$$$/k=1\"", scratch);
   ParseLine(table, u"\"$$$/k=2\"", scratch);
   EXPECT_EQ(table.EntryCount(), 1u);
-  EXPECT_EQ(TextOf(*table.LookUp("/k", 2)), u"2");
+  EXPECT_EQ(TextOf(*table.Lookup("/k", 2)), u"2");
 }
 
 // The stores keep 16-bit lengths: such a line is unreadable.
@@ -155,7 +155,7 @@ TEST(EntrySyntaxTest, DecodedValueUnderTheLimitIsKept) {
   DictionaryTable table(true);
   ParseLine(table, (u"/k=" + std::u16string(40000, u'^')).c_str());
   EXPECT_TRUE(table.IsLoaded());
-  EXPECT_EQ(table.LookUp("/k", 2)->CharCount(), 20000u);
+  EXPECT_EQ(table.Lookup("/k", 2)->CharCount(), 20000u);
 }
 
 TEST(EntrySyntaxTest, FindUnescapedQuote) {

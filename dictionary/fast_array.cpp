@@ -45,6 +45,35 @@ void ReserveMore(Vector& v, std::size_t more) {
   if (needed > v.capacity()) v.reserve(std::max(needed, v.capacity() * 2));
 }
 
+// A hint that the line holding `p` is read soon; no effect on results.
+inline void Prefetch(const void* p) noexcept {
+#if defined(__GNUC__)
+  __builtin_prefetch(p);
+#else
+  static_cast<void>(p);
+#endif
+}
+
+std::uint64_t Load8(const unsigned char* p) noexcept {
+  std::uint64_t v = 0;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Whether n bytes at a and b are equal: keys are short, and a library call
+// costs more than comparing their words (the last one overlapping the one
+// before, so no load reaches past either text).
+inline bool SameBytes(const unsigned char* a, const unsigned char* b, std::uint32_t n) noexcept {
+  if (n >= 8) {
+    const std::uint32_t last = n - 8;
+    for (std::uint32_t i = 0; i < last; i += 8) {
+      if (Load8(a + i) != Load8(b + i)) return false;
+    }
+    return Load8(a + last) == Load8(b + last);
+  }
+  return n == 0 || std::memcmp(a, b, n) == 0;
+}
+
 const unsigned char* KeyOf(const EntryBlock& block, std::uint32_t local) {
   return block.key_pool.Bytes() + block.key_offsets[local];
 }
@@ -174,8 +203,19 @@ EntryNumber FastArray::FindHashed(std::uint32_t hash, const unsigned char* key,
                                   std::uint32_t* local) const noexcept {
   return index_.FindFirst(hash, [&](EntryNumber number) {
     if (!Locate(number, block, local) || !(*block)->has_keys) return false;
-    if ((*block)->key_lengths[*local] != key_length) return false;
-    return key_length == 0 || std::memcmp(KeyOf(**block, *local), key, key_length) == 0;
+    const EntryBlock& found = **block;
+    const std::uint32_t at = *local;
+    // The key's and the value's lengths and offsets sit in four arrays, each
+    // a cache line of its own in a large store: asking for all of them now
+    // overlaps their misses instead of taking them one after another.
+    Prefetch(&found.key_offsets[at]);
+    Prefetch(&found.value_offsets[at]);
+    Prefetch(&found.value_lengths[at]);
+    if (found.key_lengths[at] != key_length) return false;
+    // Equal hashes and lengths: almost surely the key, so the value's first
+    // line is asked for while the key is compared.
+    Prefetch(ValueOf(found, at));
+    return SameBytes(KeyOf(found, at), key, key_length);
   });
 }
 
@@ -408,6 +448,22 @@ void FastArray::FinishPendingBlock(const std::vector<std::uint32_t>& indexed_loc
   live_ += pending_->live;
   AppendBlock(std::move(*pending_));
   pending_.reset();
+}
+
+bool FastArray::FindValueBytes(const unsigned char* key, std::uint32_t key_length,
+                               ByteView* value) const noexcept {
+  const EntryBlock* block = nullptr;
+  std::uint32_t local = 0;
+  if (FindHashed(KeyIndex::FullHash(key, key_length), key, key_length, &block, &local) ==
+      kNoEntry) {
+    return false;
+  }
+  if (block->has_keys && block->key_lengths[local] == 0) {
+    *value = ByteView{};
+    return true;
+  }
+  *value = ByteView{ValueOf(*block, local), block->value_lengths[local]};
+  return true;
 }
 
 }  // namespace varnel_private

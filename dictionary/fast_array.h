@@ -89,6 +89,15 @@ class FastArray : public RefCountObj {
   // dropped and nothing is indexed.
   void FinishPendingBlock(const std::vector<std::uint32_t>& indexed_locals);
 
+  // --- Lookups that read the stored texts in place. ---------------------
+
+  // The key's value as stored (UTF-16 units in machine order, at any byte
+  // address), valid until the store changes; false when the key is absent.
+  // Only an empty key can match a dead entry, whose view is then empty (as
+  // FindValue gives the empty value).
+  bool FindValueBytes(const unsigned char* key, std::uint32_t key_length,
+                      ByteView* value) const noexcept;
+
  private:
   EntryNumber FindLocated(const unsigned char* key, std::uint32_t key_length,
                           const EntryBlock** block, std::uint32_t* local) const noexcept;

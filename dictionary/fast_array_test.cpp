@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "dictionary/key_index.h"
+
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace varnel_private {
@@ -199,6 +203,79 @@ TEST(FastArrayTest, AMillionKeysAcrossTenThousandBlocks) {
       EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), length), key);
       EXPECT_EQ(store.BlockOf(i), static_cast<std::int32_t>(i / 100));
     }
+  }
+}
+
+// Keys of every length up to a few words: one that differs from a stored
+// key in any single byte, or is one byte shorter or longer, is not found.
+TEST(FastArrayTest, KeysDifferingInOneByteAreToldApart) {
+  FastArray store;
+  std::vector<std::string> keys;
+  for (std::size_t length = 1; length <= 40; ++length) {
+    std::string key;
+    for (std::size_t i = 0; i < length; ++i)
+      key.push_back(static_cast<char>('a' + (i * 7 + length) % 26));
+    keys.push_back(key);
+    const std::string value = "v" + std::to_string(length);
+    store.Add(B(key), L(key), B(value), L(value));
+  }
+  for (const std::string& key : keys) {
+    ByteView value;
+    ASSERT_TRUE(store.FindValueBytes(B(key), L(key), &value)) << key;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(value.data), value.size),
+              "v" + std::to_string(key.size()));
+    for (std::size_t at = 0; at < key.size(); ++at) {
+      std::string other = key;
+      other[at] = static_cast<char>(other[at] ^ 0x20);
+      EXPECT_EQ(store.Find(B(other), L(other)), kNoEntry) << other;
+      EXPECT_FALSE(store.FindValueBytes(B(other), L(other), &value)) << other;
+    }
+    const std::string longer = key + "!";
+    EXPECT_EQ(store.Find(B(longer), L(longer)), kNoEntry) << longer;
+  }
+}
+
+TEST(FastArrayTest, FindValueBytesReadsTheStoredValue) {
+  FastArray store;
+  store.Add(B("k"), 1, B("first"), 5);
+  store.Add(B(""), 0, B("dead"), 4);
+  ByteView value;
+  ASSERT_TRUE(store.FindValueBytes(B("k"), 1, &value));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(value.data), value.size), "first");
+  // Replaced in place, then by a longer value held apart: the view follows.
+  for (const std::string text : {"new", "a longer value than the pool held"}) {
+    ASSERT_TRUE(store.SetValue(B(text), L(text), store.Find(B("k"), 1)));
+    ASSERT_TRUE(store.FindValueBytes(B("k"), 1, &value));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(value.data), value.size), text);
+  }
+  // The empty key's entry is dead: found, with an empty value, as FindValue gives it.
+  ASSERT_TRUE(store.FindValueBytes(B(""), 0, &value));
+  EXPECT_EQ(value.size, 0u);
+  EXPECT_EQ(store.FindValue(B(""), 0)->ByteLength(), 0u);
+  EXPECT_FALSE(store.FindValueBytes(B("absent"), 6, &value));
+}
+
+// Keys whose full hashes collide are met under one hash and told apart by
+// their bytes alone. The pairs are found by trying keys that share their
+// first and last eight bytes, so the bytes between must be compared too.
+TEST(FastArrayTest, KeysWithEqualFullHashesAreToldApart) {
+  for (const std::size_t length : {20u, 28u, 33u}) {
+    std::unordered_map<std::uint32_t, std::string> seen;
+    std::pair<std::string, std::string> pair;
+    for (std::uint32_t n = 0; pair.first.empty(); ++n) {
+      std::string key = "/product" + std::string(length - 16, '0') + "/caption";
+      for (std::size_t i = 8, v = n; v != 0; ++i, v /= 10) key[i] = static_cast<char>('0' + v % 10);
+      const std::uint32_t hash = KeyIndex::FullHash(B(key), L(key));
+      const auto [it, added] = seen.emplace(hash, key);
+      if (!added) pair = {it->second, key};
+    }
+    FastArray store;
+    store.Add(B(pair.first), L(pair.first), B("first"), 5);
+    EXPECT_EQ(store.Find(B(pair.second), L(pair.second)), kNoEntry) << pair.second;
+    store.Add(B(pair.second), L(pair.second), B("second"), 6);
+    EXPECT_EQ(store.LiveCount(), 2u);
+    EXPECT_EQ(Text(*store.FindValue(B(pair.first), L(pair.first))), "first");
+    EXPECT_EQ(Text(*store.FindValue(B(pair.second), L(pair.second))), "second");
   }
 }
 

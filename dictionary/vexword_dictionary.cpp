@@ -4,11 +4,13 @@
 #include <limits>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "dictionary/binary_loader.h"
 #include "dictionary/dictionary_reader.h"
 #include "dictionary/dictionary_table.h"
 #include "dictionary/entry_syntax.h"
+#include "dictionary/narrow_copy.h"
 #include "dictionary/value_decoding.h"
 
 namespace varnel_private {
@@ -43,6 +45,30 @@ void LoadText(DictionaryTable& table, DictionaryReader& reader) {
   while (const platform::utf16_char* line = reader.ReadLine()) {
     if (line[0] != 0) ParseLine(table, line, reader.LineLength(), scratch);
   }
+}
+
+// Splits a lookup key "[$$$]key[=default]"; false for a null or empty key
+// and a malformed marker, which look up nothing.
+bool SplitLookupKey(const char* key, KeyValueSplit& split) {
+  if (key == nullptr || key[0] == '\0') return false;
+  const std::size_t length = std::strlen(key);
+  if (length > std::numeric_limits<std::uint32_t>::max()) return false;
+  return SplitKeyValue(key, static_cast<std::uint32_t>(length), split);
+}
+
+// The decoded default of an absent key: converted with the selected code
+// page when the selector's value is not 0, otherwise one unit per byte.
+ValueRef DefaultValue(const char* key, const KeyValueSplit& split, CodePageSelector selector) {
+  const char* text = key + split.value_start;
+  WideBuffer wide(split.value_length);
+  if (selector != nullptr && *selector != 0) {
+    ConvertToWide(text, split.value_length, wide, selector);
+  } else {
+    for (std::uint32_t i = 0; i < split.value_length; ++i) {
+      wide.Append(static_cast<unsigned char>(text[i]));
+    }
+  }
+  return DecodeValue(wide.Data(), wide.Length());
 }
 
 }  // namespace
@@ -82,27 +108,32 @@ std::uint32_t VexwordDictionary::Count() const noexcept {
 }
 
 VexwordValue VexwordDictionary::Lookup(const char* key, CodePageSelector selector) const {
-  if (!table_ || key == nullptr || key[0] == '\0') return VexwordValue();
-  const std::size_t length = std::strlen(key);
-  if (length > std::numeric_limits<std::uint32_t>::max()) return VexwordValue();
   KeyValueSplit split{};
-  if (!SplitKeyValue(key, static_cast<std::uint32_t>(length), split)) return VexwordValue();
-
-  if (auto value = table_->LookUp(key + split.key_start, split.key_length)) {
+  if (!table_ || !SplitLookupKey(key, split)) return VexwordValue();
+  if (auto value = table_->Lookup(key + split.key_start, split.key_length)) {
     return VexwordValue(std::move(*value));
   }
   if (split.value_length == 0) return VexwordValue();
+  return VexwordValue(DefaultValue(key, split, selector));
+}
 
-  const char* text = key + split.value_start;
-  WideBuffer wide(split.value_length);
-  if (selector != nullptr && *selector != 0) {
-    ConvertToWide(text, split.value_length, wide, selector);
-  } else {
-    for (std::uint32_t i = 0; i < split.value_length; ++i) {
-      wide.Append(static_cast<unsigned char>(text[i]));
-    }
+std::uint32_t VexwordDictionary::LookupNarrow(const char* key, CodePageSelector selector,
+                                              CodePageSelector out_selector, bool expand_ellipsis,
+                                              char* buffer, std::uint32_t capacity) const {
+  KeyValueSplit split{};
+  if (!table_ || !SplitLookupKey(key, split)) return 0;
+  UnitsView stored;
+  std::vector<platform::utf16_char> scratch;  // allocates only for a value at an odd address
+  if (table_->LookupUnits(key + split.key_start, split.key_length, &stored, scratch)) {
+    if (stored.count == 0) return 0;
+    return CopyUnitsNarrow(stored.units, stored.count, out_selector, expand_ellipsis, buffer,
+                           capacity);
   }
-  return VexwordValue(DecodeValue(wide.Data(), wide.Length()));
+  if (split.value_length == 0) return 0;
+  const ValueRef value = DefaultValue(key, split, selector);
+  if (value.CharCount() == 0) return 0;
+  return CopyUnitsNarrow(value.Data(), value.CharCount(), out_selector, expand_ellipsis, buffer,
+                         capacity);
 }
 
 }  // namespace varnel_private

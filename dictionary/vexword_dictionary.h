@@ -41,6 +41,19 @@ class VexwordDictionary {
   // The result stays valid after this dictionary is gone.
   VexwordValue Lookup(const char* key, CodePageSelector selector) const;
 
+  // Lookup(key, selector) copied out as its value's NarrowSize(out_selector)
+  // and CopyNarrow(.., out_selector) give it, but read where the dictionary
+  // stores it: no value handle, no copy of the stored text. A final U+2026
+  // comes out as three full stops when `expand_ellipsis` is set (as after
+  // ReplaceTrailingEllipsis). Returns 0 for an empty value (buffer
+  // untouched); otherwise the bytes of the text and its terminator, written
+  // to `buffer` when they fit `capacity`, and nothing written when they do
+  // not (capacity 0 asks for the size). Raises KtErrException when a
+  // conversion fails.
+  std::uint32_t LookupNarrow(const char* key, CodePageSelector selector,
+                             CodePageSelector out_selector, bool expand_ellipsis, char* buffer,
+                             std::uint32_t capacity) const;
+
   DictionaryTable* Table() noexcept { return table_.get(); }
 
  private:

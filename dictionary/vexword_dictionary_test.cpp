@@ -4,10 +4,14 @@
 
 #include "dictionary/binary_loader.h"
 
+#include <cstring>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 
+#include "dictionary/binary_fixture_test_util.h"
+#include "dictionary/dictionary_table.h"
 #include "dictionary/kt_err_exception.h"
 
 namespace varnel_private {
@@ -270,6 +274,180 @@ TEST(VexwordDictionaryTest, BinaryStreamTestIsTheOneLoadMakes) {
     std::istringstream stream(bytes);
     EXPECT_EQ(IsBinaryDictionaryStream(stream), binary) << bytes;
     EXPECT_EQ(stream.tellg(), std::istream::pos_type(0)) << bytes;
+  }
+}
+
+}  // namespace
+}  // namespace varnel_private
+
+namespace varnel_private {
+namespace {
+
+// What the string table did before LookupNarrow: the value handle, its
+// trailing ellipsis replaced, measured and copied out. 0 for an empty value.
+std::pair<std::uint32_t, std::string> ThroughHandle(const VexwordDictionary& dictionary,
+                                                    const char* key, CodePageSelector selector,
+                                                    bool expand_ellipsis) {
+  VexwordValue value = dictionary.Lookup(key, nullptr);
+  if (value.IsEmpty()) return {0, ""};
+  if (expand_ellipsis) value.ReplaceTrailingEllipsis();
+  const std::uint32_t size = value.NarrowSize(selector);
+  std::string text(size, '\0');
+  value.CopyNarrow(&text[0], size, false, selector);
+  return {size, text.substr(0, size - 1)};
+}
+
+// LookupNarrow into buffers of every capacity around the text's size: the
+// size is always the handle's, the text lands whole or not at all.
+void ExpectSameAsHandle(const VexwordDictionary& dictionary, const char* key,
+                        CodePageSelector selector, bool expand_ellipsis, const std::string& where) {
+  const auto [size, text] = ThroughHandle(dictionary, key, selector, expand_ellipsis);
+  EXPECT_EQ(dictionary.LookupNarrow(key, nullptr, selector, expand_ellipsis, nullptr, 0), size)
+      << where;
+  for (std::uint32_t capacity : {0u, 1u, size == 0 ? 0u : size - 1, size, size + 1, 300u}) {
+    std::string buffer(capacity + 1, '#');  // one guard byte past the capacity
+    EXPECT_EQ(
+        dictionary.LookupNarrow(key, nullptr, selector, expand_ellipsis, &buffer[0], capacity),
+        size)
+        << where << " capacity " << capacity;
+    if (size != 0 && size <= capacity) {
+      EXPECT_EQ(std::string(buffer.c_str(), size - 1), text) << where << " capacity " << capacity;
+      EXPECT_EQ(buffer[size - 1], '\0') << where;
+      EXPECT_EQ(buffer.substr(size), std::string(buffer.size() - size, '#')) << where;
+    } else {
+      EXPECT_EQ(buffer, std::string(capacity + 1, '#')) << where << " capacity " << capacity;
+    }
+  }
+}
+
+// Keys that give every kind of value: plain, non-ASCII of two and three
+// bytes, surrogate pairs, unpaired surrogates, ellipses at the end and
+// elsewhere, empty; absent keys with and without defaults; malformed keys.
+const char16_t kNarrowText[] =
+    u"/plain=plain text\n"
+    u"/accents=Gr\u00F6\u00DFe \u20AC \u201CExport\u201D\n"
+    u"/pair=a\U0001F600b\U0010FFFF\n"
+    u"/lone=x\xD800y\xDC00\n"
+    u"/ellipsis=Wait\u2026\n"
+    u"/only=\u2026\n"
+    u"/inner=a\u2026b\n"
+    u"/empty=\n"
+    u"/long=0123456789012345678901234567890123456789012345678901234567890123456789"
+    u"\u00E9\u00E9\u00E9\u20AC\u20AC\u20AC abcdefghij\n";
+
+const char* const kNarrowKeys[] = {
+    "/plain",    "/accents",     "/pair",           "/lone",
+    "/ellipsis", "/only",        "/inner",          "/empty",
+    "/long",     "$$$/plain",    "/absent",         "/absent=fallback\xE2\x80\xA6",
+    "/absent=",  "/plain=other", "/empty=fallback", "$x",
+    "",          nullptr,
+};
+
+TEST(VexwordDictionaryTest, LookupNarrowCopiesOutWhatTheHandleGives) {
+  const std::int32_t ansi = 0;
+  for (bool block_mode : {true, false}) {
+    const VexwordDictionary dictionary = LoadFrom(Utf16Le(kNarrowText, true), block_mode);
+    ASSERT_EQ(dictionary.Count(), 9u);
+    for (const char* key : kNarrowKeys) {
+      for (CodePageSelector selector : {&kUtf8, &ansi}) {
+        for (bool expand : {true, false}) {
+          ExpectSameAsHandle(dictionary, key, selector, expand,
+                             std::string(key == nullptr ? "(null)" : key) + " block " +
+                                 std::to_string(block_mode) + " utf8 " +
+                                 std::to_string(selector == &kUtf8) + " expand " +
+                                 std::to_string(expand));
+        }
+      }
+    }
+  }
+}
+
+TEST(VexwordDictionaryTest, LookupNarrowGivesSurrogatesAndEllipsesAsUtf8) {
+  const VexwordDictionary dictionary = LoadFrom(Utf16Le(kNarrowText, true));
+  const std::pair<const char*, const char*> cases[] = {
+      {"/pair",
+       "a\xF0\x9F\x98\x80"
+       "b\xF4\x8F\xBF\xBF"},
+      {"/lone", "x\xEF\xBF\xBDy\xEF\xBF\xBD"},
+      {"/ellipsis", "Wait..."},
+      {"/only", "..."},
+      {"/inner",
+       "a\xE2\x80\xA6"
+       "b"},
+      {"/absent=fallback\xE2\x80\xA6", "fallback\xC3\xA2\xC2\x80\xC2\xA6"},  // Latin-1 default
+  };
+  for (const auto& [key, expected] : cases) {
+    char buffer[64] = {};
+    const std::uint32_t size =
+        dictionary.LookupNarrow(key, nullptr, &kUtf8, true, buffer, sizeof buffer);
+    EXPECT_EQ(size, std::strlen(expected) + 1) << key;
+    EXPECT_STREQ(buffer, expected) << key;
+  }
+}
+
+TEST(VexwordDictionaryTest, LookupNarrowSeesChangedAndReloadedValues) {
+  for (bool block_mode : {true, false}) {
+    VexwordDictionary dictionary = LoadFrom("/k=original value\n/other=x\n", block_mode);
+    const VexwordValue kept = dictionary.Lookup("/k", nullptr);
+    char buffer[64] = {};
+    // Shorter values replace the stored one in place, longer ones move out.
+    for (const std::u16string text : {u"short", u"a much longer value than before \u20AC"}) {
+      ASSERT_TRUE(dictionary.Table()->AddEntry("/k", 2, text.data(),
+                                               static_cast<std::uint32_t>(text.size())));
+      ASSERT_GT(dictionary.LookupNarrow("/k", nullptr, &kUtf8, true, buffer, sizeof buffer), 0u);
+      EXPECT_EQ(std::string(buffer), ThroughHandle(dictionary, "/k", &kUtf8, true).second)
+          << block_mode;
+    }
+    std::istringstream again("/k=reloaded\n/new=n\n");
+    dictionary.Load(&again);
+    dictionary.LookupNarrow("/k", nullptr, &kUtf8, true, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "reloaded") << block_mode;
+    dictionary.LookupNarrow("/new", nullptr, &kUtf8, true, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "n") << block_mode;
+    // The handle taken first still holds the text of its lookup.
+    EXPECT_EQ(TextOf(kept), u"original value") << block_mode;
+  }
+}
+
+TEST(VexwordDictionaryTest, KeptValueOutlivesChangesAndItsDictionary) {
+  for (bool block_mode : {true, false}) {
+    VexwordValue kept;
+    {
+      VexwordDictionary dictionary = LoadFrom("/k=kept text\n", block_mode);
+      kept = dictionary.Lookup("/k", nullptr);
+      const std::u16string shorter = u"new";
+      dictionary.Table()->AddEntry("/k", 2, shorter.data(), 3);
+      char buffer[16] = {};
+      dictionary.LookupNarrow("/k", nullptr, &kUtf8, true, buffer, sizeof buffer);
+      EXPECT_STREQ(buffer, "new");
+    }
+    EXPECT_EQ(TextOf(kept), u"kept text") << block_mode;
+  }
+}
+
+TEST(VexwordDictionaryTest, LookupNarrowReadsBinaryValuesAtAnyAddress) {
+  // A value pool whose second value starts at an odd byte offset.
+  fixture::V2Fields f = fixture::Version2Fields({{"even", u"ab", {}}, {"odd", u"", {}}});
+  const std::string odd_bytes = fixture::Utf16Le(u"\u00E9t\u20AC");
+  std::string pool = fixture::Utf16Le(u"ab") + "\x01" + odd_bytes + "\x02";
+  f.value_pool.clear();
+  for (std::size_t i = 0; i < pool.size(); i += 2) {
+    f.value_pool.push_back(static_cast<char16_t>(static_cast<unsigned char>(pool[i]) |
+                                                 static_cast<unsigned char>(pool[i + 1]) << 8));
+  }
+  f.value_pool_size = static_cast<std::uint32_t>(pool.size());
+  f.value_offsets = {0, 5};
+  f.value_lengths = {4, static_cast<std::uint32_t>(odd_bytes.size())};
+  const VexwordDictionary dictionary = LoadFrom(fixture::Serialise(f));
+  ASSERT_EQ(dictionary.Count(), 2u);
+  for (const auto& [key, expected] :
+       {std::pair<const char*, const char*>{"even", "ab"}, {"odd", "\xC3\xA9t\xE2\x82\xAC"}}) {
+    char buffer[16] = {};
+    EXPECT_EQ(dictionary.LookupNarrow(key, nullptr, &kUtf8, true, buffer, sizeof buffer),
+              std::strlen(expected) + 1)
+        << key;
+    EXPECT_STREQ(buffer, expected) << key;
+    EXPECT_EQ(ThroughHandle(dictionary, key, &kUtf8, true).second, expected) << key;
   }
 }
 

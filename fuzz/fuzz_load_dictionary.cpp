@@ -17,15 +17,22 @@ using varnel_private::VexwordValue;
 
 const std::int32_t kUtf8 = varnel_private::kSelectorUtf8;
 
-void Exercise(const VexwordValue& value) {
+// The handle's copy-out, which the lookup's own copy-out must give too.
+void Exercise(const VexwordValue& value, const VexwordDictionary& dictionary, const char* key,
+              CodePageSelector selector) {
   const std::uint32_t size = value.NarrowSize(&kUtf8);
   if (size > (1u << 20)) return;
   std::string buffer(size + 1, '\0');
   value.CopyNarrow(&buffer[0], size, false, &kUtf8);
   if (buffer[size - 1] != '\0' && buffer[size] != '\0') __builtin_trap();
+  std::string direct(size + 1, '\0');
+  const std::uint32_t direct_size =
+      dictionary.LookupNarrow(key, selector, &kUtf8, true, &direct[0], size);
+  if (direct_size != (value.IsEmpty() ? 0 : size)) __builtin_trap();
+  if (direct_size != 0 && direct != buffer) __builtin_trap();
 }
 
-void LoadAndLookUp(const std::string& bytes, bool block_mode) {
+void LoadAndLookup(const std::string& bytes, bool block_mode) {
   VexwordDictionary dictionary(block_mode);
   std::istringstream stream(bytes);
   try {
@@ -45,7 +52,7 @@ void LoadAndLookUp(const std::string& bytes, bool block_mode) {
     for (CodePageSelector selector : {static_cast<CodePageSelector>(nullptr), &kUtf8}) {
       VexwordValue value = dictionary.Lookup(key.c_str(), selector);
       value.ReplaceTrailingEllipsis();
-      Exercise(value);
+      Exercise(value, dictionary, key.c_str(), selector);
     }
     start = end + 1;
     ++lookups;
@@ -56,7 +63,7 @@ void LoadAndLookUp(const std::string& bytes, bool block_mode) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  LoadAndLookUp(bytes, true);
-  LoadAndLookUp(bytes, false);
+  LoadAndLookup(bytes, true);
+  LoadAndLookup(bytes, false);
   return 0;
 }

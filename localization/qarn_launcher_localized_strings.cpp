@@ -4,12 +4,16 @@
 #include <vector>
 
 #include "dictionary/code_page_conversion.h"
-#include "dictionary/vexword_value.h"
 #include "platform/input_file.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
 namespace qarn {
+namespace {
+
+constexpr std::size_t kTextBytes = 512;
+
+}  // namespace
 
 const char* const QARNLauncherLocalizedStrings::kMissingKeyText = "<<missing loc key>>";
 const char* const QARNLauncherLocalizedStrings::kPathDoesNotExist =
@@ -37,14 +41,16 @@ QARNLauncherLocalizedStrings::~QARNLauncherLocalizedStrings() = default;
 
 std::string QARNLauncherLocalizedStrings::GetString(const std::string& key) const {
   const std::string full_key = key_prefix_ + key;
-  varnel_private::VexwordValue value = dictionary_.Lookup(full_key.c_str(), nullptr);
-  if (value.IsEmpty()) return kMissingKeyText;
-  value.ReplaceTrailingEllipsis();
-
   const std::int32_t utf8 = varnel_private::kSelectorUtf8;
-  const std::uint32_t size = value.NarrowSize(&utf8);
-  std::vector<char> buffer(static_cast<std::size_t>(size) + 1, '\0');
-  value.CopyNarrow(buffer.data(), size, false, &utf8);
+  // Converted straight from the dictionary into this buffer, which holds
+  // most messages; a longer one is converted again into a buffer of its size.
+  char text[kTextBytes];
+  const std::uint32_t size =
+      dictionary_.LookupNarrow(full_key.c_str(), nullptr, &utf8, true, text, sizeof text);
+  if (size == 0) return kMissingKeyText;
+  if (size <= sizeof text) return std::string(text);
+  std::vector<char> buffer(size, '\0');
+  dictionary_.LookupNarrow(full_key.c_str(), nullptr, &utf8, true, buffer.data(), size);
   return std::string(buffer.data());
 }
 

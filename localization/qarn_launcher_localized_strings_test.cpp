@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "dictionary/text_fixture_test_util.h"
 #include "platform/scratch_folder_test_util.h"
@@ -107,6 +109,32 @@ TEST_F(LocalizedStringsTest, GetStringResolvesKeysUnderThePrefix) {
     Strings strings(c.prefix, path);
     EXPECT_EQ(strings.GetString(c.key), c.expected) << c.prefix << " + " << c.key;
   }
+}
+
+// Texts of every length around what the table converts into without a
+// buffer of their own, in one- and three-byte characters, with and without a
+// final ellipsis.
+TEST_F(LocalizedStringsTest, LongTextsComeOutWhole) {
+  std::u16string file;
+  std::vector<std::pair<std::string, std::string>> expected;
+  for (const std::size_t length : {169u, 170u, 171u, 172u, 500u, 509u, 510u, 511u, 512u, 1500u}) {
+    for (const bool euro : {false, true}) {
+      for (const bool dots : {false, true}) {
+        const std::string key = std::to_string(length) + (euro ? "e" : "a") + (dots ? "d" : "");
+        std::u16string value(length, euro ? u'\u20AC' : u'x');
+        std::string utf8;
+        for (std::size_t i = 0; i < length; ++i) utf8 += euro ? "\xE2\x82\xAC" : "x";
+        if (dots) {
+          value += u'\u2026';
+          utf8 += "...";
+        }
+        file += u"\"$$$/p/" + std::u16string(key.begin(), key.end()) + u"=" + value + u"\"\r\n";
+        expected.emplace_back(key, utf8);
+      }
+    }
+  }
+  Strings strings("/p/", write("long.vdct", utf16_dictionary(file)));
+  for (const auto& [key, text] : expected) EXPECT_EQ(strings.GetString(key), text) << key;
 }
 
 TEST_F(LocalizedStringsTest, AnswersEveryRequestFromOneTable) {

@@ -146,11 +146,12 @@ def tables(context, results):
     out.append("")
 
     out += ["### Lookups", "",
-            "Engine lookups include the copy-out of the string table (`NarrowSize` and "
-            "`CopyNarrow` with selector 1); the `unordered_map` baseline does the same copy-out "
-            "through the same conversion functions; `dgettext` returns its UTF-8 text in place "
-            "and does no copy. “No copy” rows leave the copy-out out on both sides (the map's `find` "
-            "then touches no value, the engine's handle still copies it). Medians of five "
+            "Engine lookups are what the string table does for a key: `LookupNarrow` converts "
+            "the stored value to UTF-8 straight into its buffer (a final U+2026 as three full "
+            "stops); the `unordered_map` baseline does the same copy-out through the same "
+            "routine; `dgettext` returns its UTF-8 text in place and does no copy. “No copy” rows "
+            "leave the copy-out out on both sides (the map's `find` then touches no value; the "
+            "engine's `Lookup` handle still holds a copy of it). Medians of five "
             "repetitions.", "",
             "| Entries | Probe | Engine (text-loaded) | Engine (binary-loaded) | unordered_map | "
             "dgettext | Engine bin / map | Engine text / map | Engine bin / dgettext | "

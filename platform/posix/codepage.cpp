@@ -3,15 +3,12 @@
 // locales), replacing ill-formed input exactly as Windows does.
 #include "platform/codepage.h"
 
+#include "platform/posix/codepage_steps.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
-
-#if defined(__SSE2__) && defined(__GNUC__)
-#include <emmintrin.h>
-#define PLATFORM_UTF8_SSE2 1
-#endif
 
 namespace platform {
 namespace {
@@ -228,36 +225,9 @@ bool four_ascii(const utf16_char* units) {
 
 // Bytes of the UTF-8 form of one UTF-16 text, as utf16_to_utf8 writes it.
 std::size_t utf8_length(const utf16_char* units, std::size_t count) {
-  std::size_t length = count;  // one byte per unit, and the extra bytes below
   std::size_t i = 0;
-#ifdef PLATFORM_UTF8_SSE2
-  // Eight units a step until the first surrogate, which the loop below
-  // pairs. Each lane adds 0 - (below U+0080) - (below U+0800), each test
-  // giving -1 when true, to its count of the extra bytes less two.
-  const __m128i zero = _mm_setzero_si128();
-  __m128i lanes = zero;
-  std::size_t steps = 0;
-  for (; count - i >= 8; i += 8) {
-    __m128i v;
-    std::memcpy(&v, units + i, sizeof v);
-    const __m128i top5 = _mm_and_si128(v, _mm_set1_epi16(-0x800));  // bits 11-15
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(top5, _mm_set1_epi16(-0x2800))) != 0) break;
-    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(-0x80)), zero);
-    lanes = _mm_add_epi16(lanes, _mm_add_epi16(ascii, _mm_cmpeq_epi16(top5, zero)));
-    ++steps;
-  }
-  // At most 8,192 steps reach a lane's -16,384 for a text; the engine's are
-  // far shorter, and longer ones are summed in 32 bits without overflow
-  // because the sum below widens before adding.
-  if (steps != 0) {
-    const __m128i sums = _mm_madd_epi16(lanes, _mm_set1_epi16(1));
-    std::int32_t parts[4];
-    std::memcpy(parts, &sums, sizeof parts);
-    const std::int64_t below =
-        std::int64_t{parts[0]} + std::int64_t{parts[1]} + std::int64_t{parts[2]} + parts[3];
-    length += 16 * steps - static_cast<std::size_t>(-below);
-  }
-#endif
+  std::size_t length = codepage_steps::Utf8Length(units, count, i);
+  length += count - i;  // one byte per unit left, and the extra bytes below
   while (i < count) {
     if (count - i >= 4 && four_ascii(units + i)) {
       i += 4;
@@ -338,18 +308,6 @@ inline bool put_utf8_checked(const utf16_char* units, std::size_t count, std::si
   return true;
 }
 
-#ifdef PLATFORM_UTF8_SSE2
-// The UTF-8 bytes of one unit that is not a surrogate, in memory order in
-// the low bytes of the result (a little-endian host), chosen without a
-// branch.
-inline std::uint32_t utf8_word(std::uint32_t u) {
-  const std::uint32_t two = (0xC0u | (u >> 6)) | ((0x80u | (u & 0x3Fu)) << 8);
-  const std::uint32_t three =
-      (0xE0u | (u >> 12)) | ((0x80u | ((u >> 6) & 0x3Fu)) << 8) | ((0x80u | (u & 0x3Fu)) << 16);
-  return u < 0x80 ? u : u < 0x800 ? two : three;
-}
-#endif
-
 // Measures and converts in one pass: whole characters only, an unpaired
 // surrogate becomes U+FFFD, and a text that does not fit leaves the whole
 // characters that did.
@@ -358,81 +316,26 @@ ConversionResult utf16_to_utf8(const utf16_char* units, std::size_t count, char*
   if (capacity == 0) return {utf8_length(units, count), ConversionStatus::kOk};
   std::size_t written = 0;
   std::size_t i = 0;
-#ifdef PLATFORM_UTF8_SSE2
-  // Eight units a step. An all-ASCII step is packed into eight bytes; a step
-  // below U+0800 writes two bytes a unit (see there). Any other step without
-  // surrogates writes each unit's one to three bytes as one four-byte store; the spare bytes of a
-  // store are overwritten by the units after it, so such a step needs three more units behind it
-  // and room for its bytes plus three. A step with a surrogate goes character by character. `dirty`
-  // is the end of what the stores have touched.
-  const __m128i zero = _mm_setzero_si128();
-  std::size_t dirty = 0;
-  while (count - i >= 8) {
-    __m128i v;
-    std::memcpy(&v, units + i, sizeof v);
-    const std::size_t room = capacity - written;
-    const auto ascii = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(-0x80)), zero)));
-    if (ascii == 0xFFFFu) {
-      if (room < 8) break;
-      const __m128i packed = _mm_packus_epi16(v, v);
-      std::memcpy(out + written, &packed, 8);
-      i += 8;
-      written += 8;
-      continue;
+  std::size_t dirty = 0;  // the end of what the block steps' stores touched
+  for (;;) {
+    const codepage_steps::Utf8Steps steps =
+        codepage_steps::ToUtf8(units + i, count - i, out + written, capacity - written);
+    if (steps.read != 0) dirty = written + steps.dirty;
+    i += steps.read;
+    written += steps.written;
+    // A step with a surrogate goes character by character, then the block
+    // steps go on.
+    if (steps.stop != codepage_steps::Utf8Stop::kSurrogate) break;
+    if (!put_utf8_checked(units, count, i, i + 8, out, capacity, written)) {
+      i = count + 1;  // does not fit
+      break;
     }
-    const __m128i top5 = _mm_and_si128(v, _mm_set1_epi16(-0x800));  // bits 11-15
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(top5, _mm_set1_epi16(-0x2800))) != 0) {
-      if (!put_utf8_checked(units, count, i, i + 8, out, capacity, written)) break;
-      continue;
-    }
-    const __m128i is_below_800 = _mm_cmpeq_epi16(top5, zero);
-    const auto below_800 = static_cast<unsigned>(_mm_movemask_epi8(is_below_800));
-    // Eight bytes and, per lane, one more from U+0080 and another from
-    // U+0800: each test gives -1 when true, and the byte sums add the lanes
-    // (the host has no population-count instruction to rely on).
-    const __m128i is_ascii = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(-0x80)), zero);
-    const __m128i extra = _mm_sub_epi16(
-        _mm_set1_epi16(2),
-        _mm_add_epi16(_mm_srli_epi16(is_ascii, 15), _mm_srli_epi16(is_below_800, 15)));
-    const __m128i sums = _mm_sad_epu8(extra, zero);
-    const auto step = static_cast<std::size_t>(8 + _mm_cvtsi128_si32(sums) +
-                                               _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
-    if (below_800 == 0xFFFFu) {
-      // Two bytes a unit, the second of an ASCII unit a spare one that the
-      // next unit overwrites: one more unit must follow.
-      if (count - i <= 8 || room < step + 1) break;
-      for (std::size_t k = 0; k < 8; ++k) {
-        const std::uint32_t u = units[i + k];
-        const bool two = u >= 0x80;
-        out[written] = static_cast<char>(two ? (0xC0 | (u >> 6)) : u);
-        out[written + 1] = static_cast<char>(0x80 | (u & 0x3F));
-        written += 1 + static_cast<std::size_t>(two);
-      }
-      dirty = written + 1;
-      i += 8;
-      continue;
-    }
-    if (count - i < 11 || room < step + 3) break;
-    for (std::size_t k = 0; k < 8; ++k) {
-      const std::uint32_t word = utf8_word(units[i + k]);
-      std::memcpy(out + written, &word, sizeof word);
-      written += 1 + static_cast<std::size_t>(units[i + k] >= 0x80) +
-                 static_cast<std::size_t>(units[i + k] >= 0x800);
-    }
-    dirty = written + 3;
-    i += 8;
   }
-  if (!put_utf8_checked(units, count, i, count, out, capacity, written)) {
+  if (i > count || !put_utf8_checked(units, count, i, count, out, capacity, written)) {
     // Clear the spare bytes of the last stores past the whole characters.
     if (dirty > written) std::memset(out + written, 0, std::min(dirty, capacity) - written);
     return {0, ConversionStatus::kBufferTooSmall};
   }
-#else
-  if (!put_utf8_checked(units, count, i, count, out, capacity, written)) {
-    return {0, ConversionStatus::kBufferTooSmall};
-  }
-#endif
   return {written, ConversionStatus::kOk};
 }
 
@@ -446,24 +349,15 @@ ConversionResult multibyte_to_utf16(CodePage page, const char* bytes, std::size_
   const std::size_t n = std::min(count, capacity);
   const auto* in = reinterpret_cast<const unsigned char*>(bytes);
   std::size_t i = 0;
-#ifdef PLATFORM_UTF8_SSE2
-  // Outside 80-9F every Windows-1252 byte is its own code point: sixteen
-  // such bytes are widened at once.
-  const __m128i zero = _mm_setzero_si128();
-  for (; n - i >= 16; i += 16) {
-    __m128i v;
-    std::memcpy(&v, in + i, sizeof v);
-    const __m128i c1 = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(-0x20)), _mm_set1_epi8(-0x80));
-    if (_mm_movemask_epi8(c1) != 0) {
-      for (std::size_t k = 0; k < 16; ++k) out[i + k] = windows1252_to_unit(in[i + k]);
-      continue;
-    }
-    const __m128i low = _mm_unpacklo_epi8(v, zero);
-    const __m128i high = _mm_unpackhi_epi8(v, zero);
-    std::memcpy(out + i, &low, sizeof low);
-    std::memcpy(out + i + 8, &high, sizeof high);
+  // Outside 80-9F every Windows-1252 byte is its own code point: the block
+  // steps widen sixteen such bytes at once, and a block with one goes
+  // through the table.
+  for (;;) {
+    i += codepage_steps::Widen1252(in + i, n - i, out + i);
+    if (n - i < 16) break;
+    for (std::size_t k = 0; k < 16; ++k) out[i + k] = windows1252_to_unit(in[i + k]);
+    i += 16;
   }
-#endif
   for (; n - i >= 4; i += 4) {
     out[i] = windows1252_to_unit(in[i]);
     out[i + 1] = windows1252_to_unit(in[i + 1]);

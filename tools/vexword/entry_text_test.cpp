@@ -16,7 +16,7 @@ std::u16string ReadBack(const std::string& line, const std::string& key) {
   varnel_private::ParseLine(table, wide.get());
   EXPECT_TRUE(table.IsLoaded()) << line;
   EXPECT_EQ(table.EntryCount(), 1u) << line;
-  const auto value = table.LookUp(key.data(), static_cast<std::uint32_t>(key.size()));
+  const auto value = table.Lookup(key.data(), static_cast<std::uint32_t>(key.size()));
   if (!value) return u"(absent)";
   return std::u16string(value->Data(), value->CharCount());
 }

@@ -29,7 +29,7 @@ int RunGet(const std::string& path, const std::string& key, const ToolIo& io) {
     return kExitFindings;
   }
   const bool present = loaded.dictionary.Table()
-                           ->LookUp(key.c_str() + split.key_start, split.key_length)
+                           ->Lookup(key.c_str() + split.key_start, split.key_length)
                            .has_value();
 
   try {

@@ -76,7 +76,7 @@ void CheckLauncherKeys(const std::string& bytes, DictionaryReport& report) {
     wanted.insert(full);
     // The lookup the launcher makes: no default, an empty value is missing.
     const auto value =
-        loaded.dictionary.Table()->LookUp(full.data(), static_cast<std::uint32_t>(full.size()));
+        loaded.dictionary.Table()->Lookup(full.data(), static_cast<std::uint32_t>(full.size()));
     if (!value) {
       report.findings.push_back({0, Severity::kError,
                                  "the launcher's key " + Shown(full) +
