@@ -115,6 +115,23 @@ void ConvertToWideImpl(const char* bytes, std::uint32_t byte_count, WideBuffer& 
   out.SetLength(ascii);
 }
 
+std::uint32_t ConvertToWideAtImpl(const char* bytes, std::uint32_t byte_count,
+                                  platform::utf16_char* out, CodePageSelector selector) {
+  if (byte_count == 0 || bytes == nullptr) return 0;
+  const std::uint32_t ascii = AsciiPrefix(bytes, byte_count);
+  WidenAscii(bytes, ascii, out);
+  if (ascii == byte_count) return ascii;
+  const platform::ConversionResult r = platform::multibyte_to_utf16(
+      PageOf(selector), bytes + ascii, byte_count - ascii, out + ascii, byte_count - ascii);
+  // The room always suffices, so any failure is the input's, as the count of
+  // ConvertToWide reports it.
+  if (r.status != platform::ConversionStatus::kOk || r.length == 0 ||
+      r.length > byte_count - ascii) {
+    throw KtErrException(KtErrException::kConversionFailed);
+  }
+  return ascii + static_cast<std::uint32_t>(r.length);
+}
+
 std::uint32_t CountNarrowImpl(const platform::utf16_char* units, std::uint32_t unit_count,
                               CodePageSelector selector) {
   if (unit_count == 0 || units == nullptr) return 1;
@@ -136,7 +153,7 @@ std::uint32_t ConvertToNarrowImpl(const platform::utf16_char* units, std::uint32
 
 }  // namespace
 
-const ConversionTable kConversions = {CountWideImpl, ConvertToWideImpl, CountNarrowImpl,
-                                      ConvertToNarrowImpl};
+const ConversionTable kConversions = {CountWideImpl, ConvertToWideImpl, ConvertToWideAtImpl,
+                                      CountNarrowImpl, ConvertToNarrowImpl};
 
 }  // namespace varnel_private
