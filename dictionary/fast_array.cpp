@@ -408,4 +408,108 @@ void FastArray::FinishPendingBlock(const std::vector<std::uint32_t>& indexed_loc
   pending_.reset();
 }
 
+bool FastArray::AppendEntries(EntryBlock&& block, const std::vector<std::uint32_t>& hashes,
+                              std::size_t entries_to_come) {
+  const std::uint32_t n = block.count;
+  if (n == 0) return true;
+  if (n > (kNoEntry - 1) - total_) {
+    // Numbers would run out within the block: Add refuses entry by entry.
+    bool all = true;
+    for (std::uint32_t local = 0; local < n; ++local) {
+      all &= Add(KeyOf(block, local), block.key_lengths[local], ValueOf(block, local),
+                 block.value_lengths[local]) != kNoEntry;
+    }
+    return all;
+  }
+
+  // Everything that allocates comes first, before the store changes; only
+  // the values given to stored entries (SetValue) may allocate later.
+  index_.Reserve(index_.Size() + n + entries_to_come);
+  std::vector<KeyIndex::Item> items(n);
+  for (std::uint32_t local = 0; local < n; ++local) items[local] = {hashes[local], local};
+  // Grouped by region of the index, so that the probes below and the
+  // placing walk the index (and the table of this block's keys) in order.
+  // Items of equal hash keep the block order, so a key's entries are met in
+  // the order Add would meet them.
+  index_.PrepareBatch(items);
+  std::size_t seen_size = 16;
+  while (seen_size / 2 < n) seen_size *= 2;
+  std::vector<KeyIndex::Item> seen(seen_size, KeyIndex::Item{0, kNoEntry});
+  // The number of each local entry, or kNoEntry for a key met before.
+  std::vector<EntryNumber> numbers(n, 0);
+  ReserveMore(blocks_, 1);
+  ReserveMore(bases_, 1);
+
+  const bool probe_store = index_.Size() != 0;
+  const std::size_t mask = seen_size - 1;
+  for (const KeyIndex::Item& item : items) {
+    const std::uint32_t local = item.number;
+    const unsigned char* key = KeyOf(block, local);
+    const std::uint32_t key_length = block.key_lengths[local];
+    if (probe_store) {
+      const EntryBlock* found = nullptr;
+      std::uint32_t found_local = 0;
+      const EntryNumber existing = FindHashed(item.hash, key, key_length, &found, &found_local);
+      if (existing != kNoEntry) {
+        SetValue(ValueOf(block, local), block.value_lengths[local], existing);
+        numbers[local] = kNoEntry;
+        continue;
+      }
+    }
+    std::size_t slot = item.hash & mask;
+    for (;; slot = (slot + 1) & mask) {
+      const KeyIndex::Item& first = seen[slot];
+      if (first.number == kNoEntry) break;
+      if (first.hash == item.hash && block.key_lengths[first.number] == key_length &&
+          (key_length == 0 || std::memcmp(KeyOf(block, first.number), key, key_length) == 0)) {
+        break;
+      }
+    }
+    if (seen[slot].number == kNoEntry) {
+      seen[slot] = item;
+      continue;
+    }
+    // The first entry of the key takes this value; the bytes of the one it
+    // had stay unused in the pool.
+    const std::uint32_t first = seen[slot].number;
+    block.value_offsets[first] = block.value_offsets[local];
+    block.value_lengths[first] = block.value_lengths[local];
+    numbers[local] = kNoEntry;
+  }
+
+  // Numbers in block order, the arrays closed up over the repeated keys.
+  std::uint32_t kept = 0;
+  for (std::uint32_t local = 0; local < n; ++local) {
+    if (numbers[local] == kNoEntry) continue;
+    numbers[local] = total_ + kept;
+    block.key_offsets[kept] = block.key_offsets[local];
+    block.key_lengths[kept] = block.key_lengths[local];
+    block.value_offsets[kept] = block.value_offsets[local];
+    block.value_lengths[kept] = block.value_lengths[local];
+    ++kept;
+  }
+  if (kept == 0) return true;
+  std::size_t placed = 0;
+  for (const KeyIndex::Item& item : items) {
+    const EntryNumber number = numbers[item.number];
+    if (number != kNoEntry) items[placed++] = {item.hash, number};
+  }
+  items.resize(placed);
+  block.key_offsets.resize(kept);
+  block.key_lengths.resize(kept);
+  block.value_offsets.resize(kept);
+  block.value_lengths.resize(kept);
+  block.count = kept;
+  block.live = kept;
+  block.base = total_;
+
+  // Nothing below allocates: the index and the block lists have room.
+  index_.InsertBatch(items);
+  current_ = -1;  // an open run-time block stays as it is, and Add opens a new one
+  total_ += kept;
+  live_ += kept;
+  AppendBlock(std::move(block));
+  return true;
+}
+
 }  // namespace varnel_private

@@ -1,7 +1,9 @@
-// Finding units in UTF-16 text four at a time: the scans that every text
-// line goes through several times while a dictionary loads.
+// Finding units in UTF-16 text and bytes in multibyte text, and line ends
+// in both, many at a time: the scans that every text line goes through
+// several times while a dictionary loads.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -162,6 +164,131 @@ inline std::uint32_t FindAnyByteOrHigh(const char* bytes, std::uint32_t from, st
     if (byte == a || byte == b || byte == c || static_cast<unsigned char>(byte) >= 0x80) break;
   }
   return i;
+}
+
+// --- Line ends. -------------------------------------------------------
+
+constexpr platform::utf16_char kLineFeed = 0x000A;
+constexpr platform::utf16_char kCarriageReturn = 0x000D;
+constexpr platform::utf16_char kLineSeparator = 0x2028;
+constexpr platform::utf16_char kParagraphSeparator = 0x2029;
+
+// A line end, or the zero unit that ends a line (or the input).
+inline bool IsWideStop(platform::utf16_char unit) {
+  return unit <= kCarriageReturn ? unit == 0 || unit == kLineFeed || unit == kCarriageReturn
+                                 : (unit & 0xFFFEu) == kLineSeparator;
+}
+
+inline bool IsByteStop(char byte) { return byte == '\n' || byte == '\r' || byte == '\0'; }
+
+// First byte of [p, end) that ends a line (LF, CR or zero), or end.
+inline const char* FindByteStop(const char* p, const char* end) {
+  constexpr std::uint64_t kOnes = unit_scan::kByteOnes;
+  constexpr std::uint64_t kHighs = unit_scan::kByteHighs;
+#ifdef VARNEL_SCAN_SSE2
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = unit_scan::Load16(p);
+    const unsigned found =
+        unit_scan::Mask(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))),
+                                     _mm_cmpeq_epi8(v, _mm_setzero_si128())));
+    if (found != 0) return p + unit_scan::LowestSetBit(found);
+  }
+#endif
+  while (end - p >= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    // Set exactly when some byte is below 0x0E; the bytes then decide.
+    const std::uint64_t below = (word - kOnes * 0x0E) & ~word & kHighs;
+    if (below != 0) {
+      if (unit_scan::HostIsLittleEndian()) {
+        // The lowest flag is the first such byte; the search goes on after
+        // it when that one ends nothing.
+        p += unit_scan::LowestSetBit(below) / 8;
+        if (IsByteStop(*p)) return p;
+        ++p;
+        continue;
+      }
+      for (int i = 0; i < 8; ++i) {
+        if (IsByteStop(p[i])) return p + i;
+      }
+    }
+    p += 8;
+  }
+  while (p < end && !IsByteStop(*p)) ++p;
+  return p;
+}
+
+inline platform::utf16_char UnitOf(unsigned char first, unsigned char second, bool big_endian) {
+  return big_endian
+             ? static_cast<platform::utf16_char>((static_cast<unsigned>(first) << 8) | second)
+             : static_cast<platform::utf16_char>((static_cast<unsigned>(second) << 8) | first);
+}
+
+inline bool HostIsBigEndian() { return !unit_scan::HostIsLittleEndian(); }
+
+// Exchanges the two bytes of each 16-bit lane.
+inline std::uint64_t SwapLanes(std::uint64_t word) {
+  constexpr std::uint64_t kLow = 0x00FF00FF00FF00FFu;
+  return ((word & kLow) << 8) | ((word >> 8) & kLow);
+}
+
+// Flags the 16-bit lanes that are below 0x000E or a separator: every stop
+// unit is one. No borrow reaches a lane before the first flagged one, so the
+// lowest flag is exact, and the result is 0 when no lane is a candidate.
+inline std::uint64_t WideStopCandidates(std::uint64_t lanes) {
+  constexpr std::uint64_t kOnes = unit_scan::kLaneOnes;
+  constexpr std::uint64_t kHighs = unit_scan::kLaneHighs;
+  const std::uint64_t below = (lanes - kOnes * 0x000E) & ~lanes & kHighs;
+  const std::uint64_t separator = (lanes ^ (kOnes * kLineSeparator)) & (kOnes * 0xFFFE);
+  const std::uint64_t separators = (separator - kOnes) & ~separator & kHighs;
+  return below | separators;
+}
+
+// Units of the 2 * `units` bytes before the first stop unit, or `units`.
+inline std::size_t FindWideStop(const char* bytes, std::size_t units, bool big_endian) {
+  const bool swap = big_endian != HostIsBigEndian();
+  std::size_t i = 0;
+#ifdef VARNEL_SCAN_SSE2
+  // Zero, LF, CR, and U+2028/U+2029 (equal once bit 0 is set).
+  for (; units - i >= 8; i += 8) {
+    __m128i v = unit_scan::Load16(bytes + 2 * i);
+    if (swap) v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi16(v, unit_scan::Lanes(kLineFeed)),
+                                      _mm_cmpeq_epi16(v, unit_scan::Lanes(kCarriageReturn)));
+    const __m128i others = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_setzero_si128()),
+                                        _mm_cmpeq_epi16(_mm_or_si128(v, unit_scan::Lanes(1)),
+                                                        unit_scan::Lanes(kParagraphSeparator)));
+    const unsigned found = unit_scan::Mask(_mm_or_si128(ends, others));
+    if (found != 0) return i + unit_scan::LowestSetBit(found) / 2;
+  }
+#endif
+  while (units - i >= 4) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes + 2 * i, sizeof word);
+    if (swap) word = SwapLanes(word);
+    const std::uint64_t candidates = WideStopCandidates(word);
+    if (candidates != 0) {
+      if (!unit_scan::HostIsLittleEndian()) break;
+      // The lowest flag is the first candidate; the search goes on after it
+      // when that one ends nothing.
+      i += unit_scan::LowestSetBit(candidates) / 16;
+      if (IsWideStop(UnitOf(static_cast<unsigned char>(bytes[2 * i]),
+                            static_cast<unsigned char>(bytes[2 * i + 1]), big_endian))) {
+        return i;
+      }
+      ++i;
+      continue;
+    }
+    i += 4;
+  }
+  for (; i < units; ++i) {
+    if (IsWideStop(UnitOf(static_cast<unsigned char>(bytes[2 * i]),
+                          static_cast<unsigned char>(bytes[2 * i + 1]), big_endian))) {
+      return i;
+    }
+  }
+  return units;
 }
 
 }  // namespace varnel_private
