@@ -115,11 +115,34 @@ void ConvertToWideImpl(const char* bytes, std::uint32_t byte_count, WideBuffer& 
   out.SetLength(ascii);
 }
 
+// Widens the leading ASCII run of the bytes into `units` (room for `count`)
+// and returns its length: one pass where AsciiPrefix and WidenAscii take two.
+std::uint32_t WidenAsciiPrefix(const char* bytes, std::uint32_t count,
+                               platform::utf16_char* units) {
+  std::uint32_t i = 0;
+#ifdef VARNEL_SCAN_SSE2
+  const __m128i zero = _mm_setzero_si128();
+  for (; count - i >= 16; i += 16) {
+    const __m128i v = unit_scan::Load16(bytes + i);
+    // Stored before the test: the units of a step that ends the run are
+    // overwritten by the conversion of the rest (or lie beyond the result).
+    const __m128i low = _mm_unpacklo_epi8(v, zero);
+    const __m128i high = _mm_unpackhi_epi8(v, zero);
+    std::memcpy(units + i, &low, sizeof low);
+    std::memcpy(units + i + 8, &high, sizeof high);
+    const unsigned highs = unit_scan::Mask(v);
+    if (highs != 0) return i + unit_scan::LowestSetBit(highs);
+  }
+#endif
+  const std::uint32_t ascii = i + AsciiPrefix(bytes + i, count - i);
+  WidenAscii(bytes + i, ascii - i, units + i);
+  return ascii;
+}
+
 std::uint32_t ConvertToWideAtImpl(const char* bytes, std::uint32_t byte_count,
                                   platform::utf16_char* out, CodePageSelector selector) {
   if (byte_count == 0 || bytes == nullptr) return 0;
-  const std::uint32_t ascii = AsciiPrefix(bytes, byte_count);
-  WidenAscii(bytes, ascii, out);
+  const std::uint32_t ascii = WidenAsciiPrefix(bytes, byte_count, out);
   if (ascii == byte_count) return ascii;
   const platform::ConversionResult r = platform::multibyte_to_utf16(
       PageOf(selector), bytes + ascii, byte_count - ascii, out + ascii, byte_count - ascii);

@@ -151,10 +151,8 @@ class BlockLoad {
   void ByteLine(const char* bytes, std::size_t length) {
     input_bytes_ += length + 1;
     MakeRoom(length);
-    BlockArray<unsigned char>& pool = block_.value_pool;
-    const std::size_t at = pool.size();
-    pool.resize(at + 2 * length);
-    auto* room = reinterpret_cast<utf16_char*>(pool.data() + at);
+    const std::size_t at = values_used_;
+    auto* room = reinterpret_cast<utf16_char*>(block_.value_pool.data() + at);
     LineEntry entry{};
     const LineOutcome outcome =
         FindMultibyteEntry(bytes, static_cast<std::uint32_t>(length), room, scratch_, entry);
@@ -164,9 +162,7 @@ class BlockLoad {
   void UnitLine(const utf16_char* units, std::size_t length) {
     input_bytes_ += 2 * (length + 1);
     MakeRoom(length);
-    BlockArray<unsigned char>& pool = block_.value_pool;
-    const std::size_t at = pool.size();
-    pool.resize(at + 2 * length);
+    const std::size_t at = values_used_;
     LineEntry entry{};
     const LineOutcome outcome =
         FindLineEntry(units, static_cast<std::uint32_t>(length), scratch_, entry);
@@ -175,23 +171,20 @@ class BlockLoad {
 
   // The value pool holds room for the line's value from `at` on.
   void Store(LineOutcome outcome, const LineEntry& entry, std::size_t at) {
-    BlockArray<unsigned char>& values = block_.value_pool;
     if (outcome != LineOutcome::kEntry) {
-      values.resize(at);
       if (outcome == LineOutcome::kRefused) table_.MarkNotLoaded();
       return;
     }
     const std::size_t value_bytes = 2 * std::size_t{entry.value_length};
-    unsigned char* room = values.data() + at;
+    unsigned char* room = block_.value_pool.data() + at;
     if (value_bytes != 0 && reinterpret_cast<const unsigned char*>(entry.value) != room) {
       std::memmove(room, entry.value, value_bytes);
     }
-    values.resize(at + value_bytes);
+    values_used_ = at + value_bytes;
 
-    BlockArray<unsigned char>& keys = block_.key_pool;
-    const std::size_t key_at = keys.size();
-    keys.resize(key_at + entry.key_length);
-    unsigned char* key = keys.data() + key_at;
+    const std::size_t key_at = keys_used_;
+    keys_used_ += entry.key_length;
+    unsigned char* key = block_.key_pool.data() + key_at;
     if (entry.key_bytes != nullptr) {
       if (entry.key_length != 0) std::memcpy(key, entry.key_bytes, entry.key_length);
     } else {
@@ -214,10 +207,8 @@ class BlockLoad {
   void MakeRoom(std::size_t length) {
     const std::size_t key_need = length;
     const std::size_t value_need = 2 * length;
-    const BlockArray<unsigned char>& keys = block_.key_pool;
-    const BlockArray<unsigned char>& values = block_.value_pool;
-    if (open_ && keys.capacity() - keys.size() >= key_need &&
-        values.capacity() - values.size() >= value_need &&
+    if (open_ && block_.key_pool.size() - keys_used_ >= key_need &&
+        block_.value_pool.size() - values_used_ >= value_need &&
         block_.key_offsets.size() < block_.key_offsets.capacity()) {
       return;
     }
@@ -265,8 +256,12 @@ class BlockLoad {
       entries = scaled(entries_, entries);
     }
     block_ = EntryBlock();
-    block_.key_pool.reserve(std::max(keys, key_need));
-    block_.value_pool.reserve(std::max(values, value_need));
+    // Sized once (their bytes left as they are): the lines write into them
+    // up to the used counts, and the block takes the used part.
+    block_.key_pool.resize(std::max(keys, key_need));
+    block_.value_pool.resize(std::max(values, value_need));
+    keys_used_ = 0;
+    values_used_ = 0;
     entries = std::max<std::size_t>(entries, 1);
     block_.key_offsets.reserve(entries);
     block_.key_lengths.reserve(entries);
@@ -281,6 +276,8 @@ class BlockLoad {
     if (!open_) return;
     open_ = false;
     if (block_.count == 0) return;
+    block_.key_pool.resize(keys_used_);  // no reallocation: only smaller
+    block_.value_pool.resize(values_used_);
     // The entries still to come, if the input continues as it went, so that
     // the index grows once for the whole load.
     const double per_byte = static_cast<double>(entries_) / static_cast<double>(input_bytes_);
@@ -308,6 +305,9 @@ class BlockLoad {
   EntryBlock block_;
   std::vector<std::uint32_t> hashes_;
   bool open_ = false;
+  // Bytes of the block's pools that hold texts.
+  std::size_t keys_used_ = 0;
+  std::size_t values_used_ = 0;
   // This load so far: input bytes of its lines, and what they stored.
   std::size_t input_bytes_ = 0;
   std::size_t key_bytes_ = 0;
