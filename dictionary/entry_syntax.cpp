@@ -93,6 +93,16 @@ bool SplitAsciiLine(const char* bytes, std::uint32_t length, ByteLineSplit& spli
 // first.
 void NarrowKey(const utf16_char* units, std::uint32_t length, char* key) {
   std::uint32_t i = 0;
+#ifdef VARNEL_SCAN_SSE2
+  // Sixteen at a time: the low bytes packed (no saturation once masked).
+  const __m128i low_bytes = unit_scan::Lanes(0x00FF);
+  for (; length - i >= 16; i += 16) {
+    const __m128i packed =
+        _mm_packus_epi16(_mm_and_si128(unit_scan::Load16(units + i), low_bytes),
+                         _mm_and_si128(unit_scan::Load16(units + i + 8), low_bytes));
+    std::memcpy(key + i, &packed, sizeof packed);
+  }
+#endif
   if (unit_scan::HostIsLittleEndian()) {
     for (; length - i >= 4; i += 4) {
       std::uint64_t word = 0;

@@ -86,9 +86,16 @@ inline std::uint32_t FindUnit(const platform::utf16_char* text, std::uint32_t le
                               platform::utf16_char a) {
   std::uint32_t i = 0;
 #ifdef VARNEL_SCAN_SSE2
-  for (; length - i >= 8; i += 8) {
+  const __m128i lanes = unit_scan::Lanes(a);
+  // Sixteen units a step: both halves' flags packed to one bit per unit.
+  for (; length - i >= 16; i += 16) {
     const unsigned found =
-        unit_scan::Mask(_mm_cmpeq_epi16(unit_scan::Load16(text + i), unit_scan::Lanes(a)));
+        unit_scan::Mask(_mm_packs_epi16(_mm_cmpeq_epi16(unit_scan::Load16(text + i), lanes),
+                                        _mm_cmpeq_epi16(unit_scan::Load16(text + i + 8), lanes)));
+    if (found != 0) return i + unit_scan::LowestSetBit(found);
+  }
+  for (; length - i >= 8; i += 8) {
+    const unsigned found = unit_scan::Mask(_mm_cmpeq_epi16(unit_scan::Load16(text + i), lanes));
     if (found != 0) return i + unit_scan::LowestSetBit(found) / 2;
   }
 #endif
@@ -250,6 +257,31 @@ inline std::size_t FindWideStop(const char* bytes, std::size_t units, bool big_e
   const bool swap = big_endian != HostIsBigEndian();
   std::size_t i = 0;
 #ifdef VARNEL_SCAN_SSE2
+  // Sixteen units a step, flagging the candidates cheaply (units up to CR,
+  // and U+2028/U+2029, equal once bit 0 is set); the flagged units decide.
+  const auto flag = [](__m128i v) {
+    const __m128i low =
+        _mm_cmpeq_epi16(_mm_subs_epu16(v, unit_scan::Lanes(kCarriageReturn)), _mm_setzero_si128());
+    const __m128i separator = _mm_cmpeq_epi16(_mm_or_si128(v, unit_scan::Lanes(1)),
+                                              unit_scan::Lanes(kParagraphSeparator));
+    return _mm_or_si128(low, separator);
+  };
+  for (; units - i >= 16; i += 16) {
+    __m128i v0 = unit_scan::Load16(bytes + 2 * i);
+    __m128i v1 = unit_scan::Load16(bytes + 2 * i + 16);
+    if (swap) {
+      v0 = _mm_or_si128(_mm_slli_epi16(v0, 8), _mm_srli_epi16(v0, 8));
+      v1 = _mm_or_si128(_mm_slli_epi16(v1, 8), _mm_srli_epi16(v1, 8));
+    }
+    for (unsigned found = unit_scan::Mask(_mm_packs_epi16(flag(v0), flag(v1))); found != 0;
+         found &= found - 1) {
+      const std::size_t at = i + unit_scan::LowestSetBit(found);
+      if (IsWideStop(UnitOf(static_cast<unsigned char>(bytes[2 * at]),
+                            static_cast<unsigned char>(bytes[2 * at + 1]), big_endian))) {
+        return at;
+      }
+    }
+  }
   // Zero, LF, CR, and U+2028/U+2029 (equal once bit 0 is set).
   for (; units - i >= 8; i += 8) {
     __m128i v = unit_scan::Load16(bytes + 2 * i);
