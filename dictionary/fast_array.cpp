@@ -444,24 +444,28 @@ bool FastArray::AppendEntries(EntryBlock&& block, const std::vector<std::uint32_
   const std::size_t mask = seen_size - 1;
   for (const KeyIndex::Item& item : items) {
     const std::uint32_t local = item.number;
-    const unsigned char* key = KeyOf(block, local);
-    const std::uint32_t key_length = block.key_lengths[local];
     if (probe_store) {
       const EntryBlock* found = nullptr;
       std::uint32_t found_local = 0;
-      const EntryNumber existing = FindHashed(item.hash, key, key_length, &found, &found_local);
+      const EntryNumber existing = FindHashed(item.hash, KeyOf(block, local),
+                                              block.key_lengths[local], &found, &found_local);
       if (existing != kNoEntry) {
         SetValue(ValueOf(block, local), block.value_lengths[local], existing);
         numbers[local] = kNoEntry;
         continue;
       }
     }
+    // The key's bytes are read only for an equal hash: the block's arrays
+    // are met in no order here.
     std::size_t slot = item.hash & mask;
     for (;; slot = (slot + 1) & mask) {
       const KeyIndex::Item& first = seen[slot];
       if (first.number == kNoEntry) break;
-      if (first.hash == item.hash && block.key_lengths[first.number] == key_length &&
-          (key_length == 0 || std::memcmp(KeyOf(block, first.number), key, key_length) == 0)) {
+      if (first.hash != item.hash) continue;
+      const std::uint32_t key_length = block.key_lengths[local];
+      if (block.key_lengths[first.number] == key_length &&
+          (key_length == 0 ||
+           std::memcmp(KeyOf(block, first.number), KeyOf(block, local), key_length) == 0)) {
         break;
       }
     }

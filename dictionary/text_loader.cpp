@@ -207,13 +207,43 @@ class BlockLoad {
   void MakeRoom(std::size_t length) {
     const std::size_t key_need = length;
     const std::size_t value_need = 2 * length;
-    if (open_ && block_.key_pool.size() - keys_used_ >= key_need &&
-        block_.value_pool.size() - values_used_ >= value_need &&
-        block_.key_offsets.size() < block_.key_offsets.capacity()) {
-      return;
+    if (HasRoom(key_need, value_need)) return;
+    if (sampling_) {
+      // The first block has sampled the text: it grows once, to what the
+      // rest of the input needs at the rate seen, so that a load of one
+      // file usually makes one block, and its keys meet only each other.
+      sampling_ = false;
+      Grow(key_need, value_need);
+      if (HasRoom(key_need, value_need)) return;
     }
     Commit();
     Open(key_need, value_need);
+  }
+
+  bool HasRoom(std::size_t key_need, std::size_t value_need) const {
+    return open_ && block_.key_pool.size() - keys_used_ >= key_need &&
+           block_.value_pool.size() - values_used_ >= value_need &&
+           block_.key_offsets.size() < block_.key_offsets.capacity();
+  }
+
+  // Gives the open block room for the rest of the input as estimated (and
+  // for the next line at least), keeping what it holds.
+  void Grow(std::size_t key_need, std::size_t value_need) {
+    const Estimate estimate = EstimateFor(Remaining());
+    const auto grow_pool = [](BlockArray<unsigned char>& pool, std::size_t used, std::size_t more) {
+      BlockArray<unsigned char> grown;
+      grown.resize(used + more);
+      if (used != 0) std::memcpy(grown.data(), pool.data(), used);
+      pool.swap(grown);
+    };
+    grow_pool(block_.key_pool, keys_used_, std::max(estimate.keys, key_need));
+    grow_pool(block_.value_pool, values_used_, std::max(estimate.values, value_need));
+    const std::size_t entries = block_.count + std::max<std::size_t>(estimate.entries, 1);
+    block_.key_offsets.reserve(entries);
+    block_.key_lengths.reserve(entries);
+    block_.value_offsets.reserve(entries);
+    block_.value_lengths.reserve(entries);
+    hashes_.reserve(entries);
   }
 
   // Input bytes not yet parsed, as far as the stream tells; 0 when unknown.
@@ -227,34 +257,42 @@ class BlockLoad {
     return end_ - begin_ + (more > 0 ? static_cast<std::size_t>(more) : 0);
   }
 
-  void Open(std::size_t key_need, std::size_t value_need) {
+  struct Estimate {
+    std::size_t keys;
+    std::size_t values;
+    std::size_t entries;
+  };
+
+  // Pool bytes and entries for `span` more input bytes: the most they can
+  // hold (one key byte and one value unit per input byte, or per unit for
+  // UTF-16; one entry per two bytes, or four), or while the text is not yet
+  // known, for a small first piece of it.
+  Estimate EstimateFor(std::size_t span) const {
     // Blocks are limited so that pool offsets fit 32 bits.
-    constexpr std::size_t kMaxPool = std::size_t{1} << 30;
-    std::size_t span = std::max(Remaining(), input_bytes_);
-    span = std::min(span, kMaxPool / 2);
-    // The most a span can hold: one key byte and one value unit per input
-    // byte (per unit for UTF-16), one entry per two bytes (four for UTF-16).
+    constexpr std::size_t kMaxSpan = std::size_t{1} << 29;
+    span = std::min(span, kMaxSpan);
     const std::size_t unit = wide_ ? 2 : 1;
-    std::size_t keys = span / unit;
-    std::size_t values = 2 * span / unit;
-    std::size_t entries = span / (2 * unit) + 1;
+    Estimate most{span / unit, 2 * span / unit, span / (2 * unit) + 1};
     if (input_bytes_ < kFirstSpan || entries_ == 0) {
-      // Nothing known yet about the text: a small first block.
       const std::size_t first = std::min(span, kFirstSpan);
-      keys = first / unit;
-      values = 2 * first / unit;
-      entries = first / 16 + 8;
-    } else {
-      // As much per input byte as so far, and a sixteenth to spare.
-      const auto scaled = [this, span](std::size_t amount, std::size_t most) {
-        const double per_byte = static_cast<double>(amount) / static_cast<double>(input_bytes_);
-        const auto guess = static_cast<std::size_t>(per_byte * static_cast<double>(span) * 1.0625);
-        return std::min(guess + 256, most);
-      };
-      keys = scaled(key_bytes_, keys);
-      values = scaled(value_bytes_, values);
-      entries = scaled(entries_, entries);
+      return {first / unit, 2 * first / unit, first / 16 + 8};
     }
+    // As much per input byte as so far, and a sixteenth to spare.
+    const auto scaled = [this, span](std::size_t amount, std::size_t limit) {
+      const double per_byte = static_cast<double>(amount) / static_cast<double>(input_bytes_);
+      const auto guess = static_cast<std::size_t>(per_byte * static_cast<double>(span) * 1.0625);
+      return std::min(guess + 256, limit);
+    };
+    return {scaled(key_bytes_, most.keys), scaled(value_bytes_, most.values),
+            scaled(entries_, most.entries)};
+  }
+
+  void Open(std::size_t key_need, std::size_t value_need) {
+    const Estimate estimate = EstimateFor(std::max(Remaining(), input_bytes_));
+    sampling_ = input_bytes_ < kFirstSpan;
+    const std::size_t keys = estimate.keys;
+    const std::size_t values = estimate.values;
+    std::size_t entries = estimate.entries;
     block_ = EntryBlock();
     // Sized once (their bytes left as they are): the lines write into them
     // up to the used counts, and the block takes the used part.
@@ -305,6 +343,7 @@ class BlockLoad {
   EntryBlock block_;
   std::vector<std::uint32_t> hashes_;
   bool open_ = false;
+  bool sampling_ = false;  // the open block is the load's first
   // Bytes of the block's pools that hold texts.
   std::size_t keys_used_ = 0;
   std::size_t values_used_ = 0;
