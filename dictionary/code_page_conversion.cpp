@@ -47,7 +47,7 @@ std::uint32_t AsciiPrefix(const char* bytes, std::uint32_t count) {
 std::uint64_t SpreadToLanes(std::uint64_t word) {
   word &= 0xFFFFFFFFu;
   word = (word | (word << 16)) & 0x0000FFFF0000FFFFu;
-  return (word | (word << 8)) & 0x00FF00FF00FF00FFu;
+  return (word | (word << 8)) & unit_scan::kLaneLowBytes;
 }
 
 // Bytes below 80 as units, eight at a time where the host's byte order

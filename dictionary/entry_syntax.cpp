@@ -107,7 +107,7 @@ void NarrowKey(const utf16_char* units, std::uint32_t length, char* key) {
     for (; length - i >= 4; i += 4) {
       std::uint64_t word = 0;
       std::memcpy(&word, units + i, sizeof word);
-      word &= 0x00FF00FF00FF00FFu;
+      word &= unit_scan::kLaneLowBytes;
       word = (word | (word >> 8)) & 0x0000FFFF0000FFFFu;
       word = (word | (word >> 16)) & 0xFFFFFFFFu;
       const auto bytes = static_cast<std::uint32_t>(word);

@@ -19,6 +19,8 @@ namespace unit_scan {
 
 constexpr std::uint64_t kLaneOnes = 0x0001000100010001u;
 constexpr std::uint64_t kLaneHighs = 0x8000800080008000u;
+// The low byte of each 16-bit lane.
+constexpr std::uint64_t kLaneLowBytes = 0x00FF00FF00FF00FFu;
 
 // Set exactly when some 16-bit lane of `word` equals `unit`.
 inline std::uint64_t HasLane(std::uint64_t word, platform::utf16_char unit) {
@@ -26,7 +28,8 @@ inline std::uint64_t HasLane(std::uint64_t word, platform::utf16_char unit) {
   return (v - kLaneOnes) & ~v & kLaneHighs;
 }
 
-inline std::uint64_t Load4(const platform::utf16_char* text) {
+// Four units as one word (key_index.cpp has a Load4 of four bytes).
+inline std::uint64_t LoadFourUnits(const platform::utf16_char* text) {
   std::uint64_t word = 0;
   std::memcpy(&word, text, sizeof word);
   return word;
@@ -100,7 +103,7 @@ inline std::uint32_t FindUnit(const platform::utf16_char* text, std::uint32_t le
   }
 #endif
   while (length - i >= 4) {
-    const std::uint64_t found = unit_scan::HasLane(unit_scan::Load4(text + i), a);
+    const std::uint64_t found = unit_scan::HasLane(unit_scan::LoadFourUnits(text + i), a);
     if (found != 0) {
       if (unit_scan::HostIsLittleEndian()) return i + unit_scan::LowestSetBit(found) / 16;
       break;
@@ -128,7 +131,7 @@ inline std::uint32_t FindAnyUnit(const platform::utf16_char* text, std::uint32_t
   }
 #endif
   while (length - i >= 4) {
-    const std::uint64_t word = unit_scan::Load4(text + i);
+    const std::uint64_t word = unit_scan::LoadFourUnits(text + i);
     const std::uint64_t found =
         unit_scan::HasLane(word, a) | unit_scan::HasLane(word, b) | unit_scan::HasLane(word, c);
     if (found != 0) {
@@ -236,7 +239,7 @@ inline bool HostIsBigEndian() { return !unit_scan::HostIsLittleEndian(); }
 
 // Exchanges the two bytes of each 16-bit lane.
 inline std::uint64_t SwapLanes(std::uint64_t word) {
-  constexpr std::uint64_t kLow = 0x00FF00FF00FF00FFu;
+  constexpr std::uint64_t kLow = unit_scan::kLaneLowBytes;
   return ((word & kLow) << 8) | ((word >> 8) & kLow);
 }
 

@@ -199,7 +199,7 @@ std::uint32_t FirstSpecial(const utf16_char* text, std::uint32_t length) {
   constexpr std::uint64_t kBitOne = unit_scan::kLaneOnes * 0x0002;
   std::uint32_t i = 0;
   while (length - i >= 4) {
-    const std::uint64_t word = unit_scan::Load4(text + i);
+    const std::uint64_t word = unit_scan::LoadFourUnits(text + i);
     const std::uint64_t found =
         unit_scan::HasLane(word | kBitOne, kCaret) | unit_scan::HasLane(word, u'#');
     if (found != 0) {
@@ -241,7 +241,7 @@ std::uint32_t PlainRun(const utf16_char* text, std::uint32_t length, utf16_char 
 #endif
   if (unit_scan::HostIsLittleEndian()) {
     for (; length - i >= 4; i += 4) {
-      const std::uint64_t word = unit_scan::Load4(text + i);
+      const std::uint64_t word = unit_scan::LoadFourUnits(text + i);
       const std::uint64_t found = unit_scan::HasLane(word | kBitOne, kCaret) |
                                   unit_scan::HasLane(word, u'#') | unit_scan::HasLane(word, stop);
       if (found != 0) return i + unit_scan::LowestSetBit(found) / 16;
