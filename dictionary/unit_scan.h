@@ -28,7 +28,7 @@ inline std::uint64_t HasLane(std::uint64_t word, platform::utf16_char unit) {
   return (v - kLaneOnes) & ~v & kLaneHighs;
 }
 
-// Four units as one word (key_index.cpp has a Load4 of four bytes).
+// Four units as one word.
 inline std::uint64_t LoadFourUnits(const platform::utf16_char* text) {
   std::uint64_t word = 0;
   std::memcpy(&word, text, sizeof word);
