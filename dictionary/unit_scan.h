@@ -80,6 +80,17 @@ inline __m128i Load16(const void* p) {
 }
 inline __m128i Lanes(platform::utf16_char unit) { return _mm_set1_epi16(static_cast<short>(unit)); }
 inline unsigned Mask(__m128i flags) { return static_cast<unsigned>(_mm_movemask_epi8(flags)); }
+
+// The last fewer than eight units of text[from, length) (length at least 8)
+// in one step over the last eight, the units before `from` left out: the
+// position after `from` of the first one `flag` marks, or length - from.
+template <typename Flag>
+std::uint32_t LastStepFrom(const platform::utf16_char* text, std::uint32_t length,
+                           std::uint32_t from, Flag&& flag) {
+  const std::uint32_t last = length - 8;
+  const unsigned found = Mask(flag(Load16(text + last))) >> (2 * (from - last));
+  return found != 0 ? LowestSetBit(found) / 2 : length - from;
+}
 #endif
 
 }  // namespace unit_scan
@@ -97,10 +108,12 @@ inline std::uint32_t FindUnit(const platform::utf16_char* text, std::uint32_t le
                                         _mm_cmpeq_epi16(unit_scan::Load16(text + i + 8), lanes)));
     if (found != 0) return i + unit_scan::LowestSetBit(found);
   }
+  const auto flag = [lanes](__m128i v) { return _mm_cmpeq_epi16(v, lanes); };
   for (; length - i >= 8; i += 8) {
-    const unsigned found = unit_scan::Mask(_mm_cmpeq_epi16(unit_scan::Load16(text + i), lanes));
+    const unsigned found = unit_scan::Mask(flag(unit_scan::Load16(text + i)));
     if (found != 0) return i + unit_scan::LowestSetBit(found) / 2;
   }
+  if (i != length && length >= 8) return i + unit_scan::LastStepFrom(text, length, i, flag);
 #endif
   while (length - i >= 4) {
     const std::uint64_t found = unit_scan::HasLane(unit_scan::LoadFourUnits(text + i), a);
@@ -196,12 +209,25 @@ inline const char* FindByteStop(const char* p, const char* end) {
   constexpr std::uint64_t kOnes = unit_scan::kByteOnes;
   constexpr std::uint64_t kHighs = unit_scan::kByteHighs;
 #ifdef VARNEL_SCAN_SSE2
+  // Thirty-two bytes a step, flagging the bytes up to CR (one saturating
+  // subtraction); the flagged bytes decide.
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i zero = _mm_setzero_si128();
+  for (; end - p >= 32; p += 32) {
+    const unsigned low =
+        unit_scan::Mask(_mm_cmpeq_epi8(_mm_subs_epu8(unit_scan::Load16(p), cr), zero));
+    const unsigned high =
+        unit_scan::Mask(_mm_cmpeq_epi8(_mm_subs_epu8(unit_scan::Load16(p + 16), cr), zero));
+    for (unsigned found = low | (high << 16); found != 0; found &= found - 1) {
+      const char* at = p + unit_scan::LowestSetBit(found);
+      if (IsByteStop(*at)) return at;
+    }
+  }
   for (; end - p >= 16; p += 16) {
     const __m128i v = unit_scan::Load16(p);
-    const unsigned found =
-        unit_scan::Mask(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
-                                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))),
-                                     _mm_cmpeq_epi8(v, _mm_setzero_si128())));
+    const unsigned found = unit_scan::Mask(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, cr)),
+                     _mm_cmpeq_epi8(v, zero)));
     if (found != 0) return p + unit_scan::LowestSetBit(found);
   }
 #endif

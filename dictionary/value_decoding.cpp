@@ -238,6 +238,7 @@ std::uint32_t PlainRun(const utf16_char* text, std::uint32_t length, utf16_char 
     const unsigned found = unit_scan::Mask(flags(unit_scan::Load16(text + i)));
     if (found != 0) return i + unit_scan::LowestSetBit(found) / 2;
   }
+  if (i != length && length >= 8) return i + unit_scan::LastStepFrom(text, length, i, flags);
 #endif
   if (unit_scan::HostIsLittleEndian()) {
     for (; length - i >= 4; i += 4) {
