@@ -47,7 +47,7 @@ std::uint32_t AsciiPrefix(const char* bytes, std::uint32_t count) {
 std::uint64_t SpreadToLanes(std::uint64_t word) {
   word &= 0xFFFFFFFFu;
   word = (word | (word << 16)) & 0x0000FFFF0000FFFFu;
-  return (word | (word << 8)) & 0x00FF00FF00FF00FFu;
+  return (word | (word << 8)) & unit_scan::kLaneLowBytes;
 }
 
 // Bytes below 80 as units, eight at a time where the host's byte order
@@ -115,6 +115,46 @@ void ConvertToWideImpl(const char* bytes, std::uint32_t byte_count, WideBuffer& 
   out.SetLength(ascii);
 }
 
+// Widens the leading ASCII run of the bytes into `units` (room for `count`)
+// and returns its length: one pass where AsciiPrefix and WidenAscii take two.
+std::uint32_t WidenAsciiPrefix(const char* bytes, std::uint32_t count,
+                               platform::utf16_char* units) {
+  std::uint32_t i = 0;
+#ifdef VARNEL_SCAN_SSE2
+  const __m128i zero = _mm_setzero_si128();
+  for (; count - i >= 16; i += 16) {
+    const __m128i v = unit_scan::Load16(bytes + i);
+    // Stored before the test: the units of a step that ends the run are
+    // overwritten by the conversion of the rest (or lie beyond the result).
+    const __m128i low = _mm_unpacklo_epi8(v, zero);
+    const __m128i high = _mm_unpackhi_epi8(v, zero);
+    std::memcpy(units + i, &low, sizeof low);
+    std::memcpy(units + i + 8, &high, sizeof high);
+    const unsigned highs = unit_scan::Mask(v);
+    if (highs != 0) return i + unit_scan::LowestSetBit(highs);
+  }
+#endif
+  const std::uint32_t ascii = i + AsciiPrefix(bytes + i, count - i);
+  WidenAscii(bytes + i, ascii - i, units + i);
+  return ascii;
+}
+
+std::uint32_t ConvertToWideAtImpl(const char* bytes, std::uint32_t byte_count,
+                                  platform::utf16_char* out, CodePageSelector selector) {
+  if (byte_count == 0 || bytes == nullptr) return 0;
+  const std::uint32_t ascii = WidenAsciiPrefix(bytes, byte_count, out);
+  if (ascii == byte_count) return ascii;
+  const platform::ConversionResult r = platform::multibyte_to_utf16(
+      PageOf(selector), bytes + ascii, byte_count - ascii, out + ascii, byte_count - ascii);
+  // The room always suffices, so any failure is the input's, as the count of
+  // ConvertToWide reports it.
+  if (r.status != platform::ConversionStatus::kOk || r.length == 0 ||
+      r.length > byte_count - ascii) {
+    throw KtErrException(KtErrException::kConversionFailed);
+  }
+  return ascii + static_cast<std::uint32_t>(r.length);
+}
+
 std::uint32_t CountNarrowImpl(const platform::utf16_char* units, std::uint32_t unit_count,
                               CodePageSelector selector) {
   if (unit_count == 0 || units == nullptr) return 1;
@@ -136,7 +176,7 @@ std::uint32_t ConvertToNarrowImpl(const platform::utf16_char* units, std::uint32
 
 }  // namespace
 
-const ConversionTable kConversions = {CountWideImpl, ConvertToWideImpl, CountNarrowImpl,
-                                      ConvertToNarrowImpl};
+const ConversionTable kConversions = {CountWideImpl, ConvertToWideImpl, ConvertToWideAtImpl,
+                                      CountNarrowImpl, ConvertToNarrowImpl};
 
 }  // namespace varnel_private

@@ -18,6 +18,8 @@ using CountWideFn = std::uint32_t (*)(const char* bytes, std::uint32_t byte_coun
                                       CodePageSelector selector);
 using ConvertToWideFn = void (*)(const char* bytes, std::uint32_t byte_count, WideBuffer& out,
                                  CodePageSelector selector);
+using ConvertToWideAtFn = std::uint32_t (*)(const char* bytes, std::uint32_t byte_count,
+                                            platform::utf16_char* out, CodePageSelector selector);
 using CountNarrowFn = std::uint32_t (*)(const platform::utf16_char* units, std::uint32_t unit_count,
                                         CodePageSelector selector);
 using ConvertToNarrowFn = std::uint32_t (*)(const platform::utf16_char* units,
@@ -28,6 +30,7 @@ using ConvertToNarrowFn = std::uint32_t (*)(const platform::utf16_char* units,
 struct ConversionTable {
   CountWideFn count_wide;
   ConvertToWideFn convert_to_wide;
+  ConvertToWideAtFn convert_to_wide_at;
   CountNarrowFn count_narrow;
   ConvertToNarrowFn convert_to_narrow;
 };
@@ -44,6 +47,14 @@ inline std::uint32_t CountWide(const char* bytes, std::uint32_t byte_count,
 inline void ConvertToWide(const char* bytes, std::uint32_t byte_count, WideBuffer& out,
                           CodePageSelector selector) {
   kConversions.convert_to_wide(bytes, byte_count, out, selector);
+}
+
+// Converts into `out`, which has room for `byte_count` units (no byte
+// becomes more than one unit), and returns the units written, with the
+// outcome of ConvertToWide and without its counting pass.
+inline std::uint32_t ConvertToWideAt(const char* bytes, std::uint32_t byte_count,
+                                     platform::utf16_char* out, CodePageSelector selector) {
+  return kConversions.convert_to_wide_at(bytes, byte_count, out, selector);
 }
 
 // Bytes the units convert to, plus one for a terminator. Never fails.

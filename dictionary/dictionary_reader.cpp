@@ -15,23 +15,10 @@ namespace {
 using platform::utf16_char;
 using Traits = std::streambuf::traits_type;
 
-constexpr utf16_char kLineFeed = 0x000A;
-constexpr utf16_char kCarriageReturn = 0x000D;
-constexpr utf16_char kLineSeparator = 0x2028;
-constexpr utf16_char kParagraphSeparator = 0x2029;
-
 bool IsWideLineEnd(utf16_char unit) {
   return unit == kLineFeed || unit == kCarriageReturn || unit == kLineSeparator ||
          unit == kParagraphSeparator;
 }
-
-// A line end, or the zero unit that ends a line (or the input).
-bool IsWideStop(utf16_char unit) {
-  return unit <= kCarriageReturn ? unit == 0 || unit == kLineFeed || unit == kCarriageReturn
-                                 : (unit & 0xFFFEu) == kLineSeparator;
-}
-
-bool IsByteStop(char byte) { return byte == '\n' || byte == '\r' || byte == '\0'; }
 
 // The get area of any stream buffer, reached through the members that a
 // derived class may name. Taking bytes from it and advancing over them is
@@ -81,44 +68,6 @@ std::streambuf* SourceOf(std::istream& stream) {
   return source;
 }
 
-// First byte of [p, end) that ends a line (LF, CR or zero), or end.
-const char* FindByteStop(const char* p, const char* end) {
-  constexpr std::uint64_t kOnes = unit_scan::kByteOnes;
-  constexpr std::uint64_t kHighs = unit_scan::kByteHighs;
-#ifdef VARNEL_SCAN_SSE2
-  for (; end - p >= 16; p += 16) {
-    const __m128i v = unit_scan::Load16(p);
-    const unsigned found =
-        unit_scan::Mask(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
-                                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))),
-                                     _mm_cmpeq_epi8(v, _mm_setzero_si128())));
-    if (found != 0) return p + unit_scan::LowestSetBit(found);
-  }
-#endif
-  while (end - p >= 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, p, sizeof word);
-    // Set exactly when some byte is below 0x0E; the bytes then decide.
-    const std::uint64_t below = (word - kOnes * 0x0E) & ~word & kHighs;
-    if (below != 0) {
-      if (unit_scan::HostIsLittleEndian()) {
-        // The lowest flag is the first such byte; the search goes on after
-        // it when that one ends nothing.
-        p += unit_scan::LowestSetBit(below) / 8;
-        if (IsByteStop(*p)) return p;
-        ++p;
-        continue;
-      }
-      for (int i = 0; i < 8; ++i) {
-        if (IsByteStop(p[i])) return p + i;
-      }
-    }
-    p += 8;
-  }
-  while (p < end && !IsByteStop(*p)) ++p;
-  return p;
-}
-
 template <typename Unit>
 void AppendRun(GrowableBuffer<Unit>& buffer, const Unit* run, std::size_t count) {
   if (count == 0) return;
@@ -130,77 +79,6 @@ void AppendRun(GrowableBuffer<Unit>& buffer, const Unit* run, std::size_t count)
   buffer.Reserve(needed);
   std::memcpy(buffer.Data() + length, run, count * sizeof(Unit));
   buffer.SetLength(needed);
-}
-
-utf16_char UnitOf(unsigned char first, unsigned char second, bool big_endian) {
-  return big_endian ? static_cast<utf16_char>((static_cast<unsigned>(first) << 8) | second)
-                    : static_cast<utf16_char>((static_cast<unsigned>(second) << 8) | first);
-}
-
-bool HostIsBigEndian() { return !unit_scan::HostIsLittleEndian(); }
-
-// Exchanges the two bytes of each 16-bit lane.
-std::uint64_t SwapLanes(std::uint64_t word) {
-  constexpr std::uint64_t kLow = 0x00FF00FF00FF00FFu;
-  return ((word & kLow) << 8) | ((word >> 8) & kLow);
-}
-
-// Flags the 16-bit lanes that are below 0x000E or a separator: every stop
-// unit is one. No borrow reaches a lane before the first flagged one, so the
-// lowest flag is exact, and the result is 0 when no lane is a candidate.
-std::uint64_t WideStopCandidates(std::uint64_t lanes) {
-  constexpr std::uint64_t kOnes = unit_scan::kLaneOnes;
-  constexpr std::uint64_t kHighs = unit_scan::kLaneHighs;
-  const std::uint64_t below = (lanes - kOnes * 0x000E) & ~lanes & kHighs;
-  const std::uint64_t separator = (lanes ^ (kOnes * kLineSeparator)) & (kOnes * 0xFFFE);
-  const std::uint64_t separators = (separator - kOnes) & ~separator & kHighs;
-  return below | separators;
-}
-
-// Units of the 2 * `units` bytes before the first stop unit, or `units`.
-std::size_t FindWideStop(const char* bytes, std::size_t units, bool big_endian) {
-  const bool swap = big_endian != HostIsBigEndian();
-  std::size_t i = 0;
-#ifdef VARNEL_SCAN_SSE2
-  // Zero, LF, CR, and U+2028/U+2029 (equal once bit 0 is set).
-  for (; units - i >= 8; i += 8) {
-    __m128i v = unit_scan::Load16(bytes + 2 * i);
-    if (swap) v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
-    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi16(v, unit_scan::Lanes(kLineFeed)),
-                                      _mm_cmpeq_epi16(v, unit_scan::Lanes(kCarriageReturn)));
-    const __m128i others = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_setzero_si128()),
-                                        _mm_cmpeq_epi16(_mm_or_si128(v, unit_scan::Lanes(1)),
-                                                        unit_scan::Lanes(kParagraphSeparator)));
-    const unsigned found = unit_scan::Mask(_mm_or_si128(ends, others));
-    if (found != 0) return i + unit_scan::LowestSetBit(found) / 2;
-  }
-#endif
-  while (units - i >= 4) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes + 2 * i, sizeof word);
-    if (swap) word = SwapLanes(word);
-    const std::uint64_t candidates = WideStopCandidates(word);
-    if (candidates != 0) {
-      if (!unit_scan::HostIsLittleEndian()) break;
-      // The lowest flag is the first candidate; the search goes on after it
-      // when that one ends nothing.
-      i += unit_scan::LowestSetBit(candidates) / 16;
-      if (IsWideStop(UnitOf(static_cast<unsigned char>(bytes[2 * i]),
-                            static_cast<unsigned char>(bytes[2 * i + 1]), big_endian))) {
-        return i;
-      }
-      ++i;
-      continue;
-    }
-    i += 4;
-  }
-  for (; i < units; ++i) {
-    if (IsWideStop(UnitOf(static_cast<unsigned char>(bytes[2 * i]),
-                          static_cast<unsigned char>(bytes[2 * i + 1]), big_endian))) {
-      return i;
-    }
-  }
-  return units;
 }
 
 // Appends `count` units held as bytes of the given order.

@@ -76,6 +76,8 @@ class BlockColumn {
     return v;
   }
   void Set(std::size_t i, T v) noexcept { std::memcpy(bytes_ + i * sizeof(T), &v, sizeof(T)); }
+  // Where value i's bytes start (for a prefetch).
+  const unsigned char* AddressOf(std::size_t i) const noexcept { return bytes_ + i * sizeof(T); }
   // The values' bytes (a pool's texts).
   unsigned char* Bytes() noexcept { return bytes_; }
   const unsigned char* Bytes() const noexcept { return bytes_; }

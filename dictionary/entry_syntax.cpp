@@ -60,24 +60,6 @@ std::uint32_t FindUnescapedQuote(const utf16_char* text, std::uint32_t length) {
   }
 }
 
-// One byte per key character, its low 8 bits; four at a time where the
-// host's byte order puts each unit's low byte first.
-void NarrowKey(const utf16_char* units, std::uint32_t length, char* key) {
-  std::uint32_t i = 0;
-  if (unit_scan::HostIsLittleEndian()) {
-    for (; length - i >= 4; i += 4) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, units + i, sizeof word);
-      word &= 0x00FF00FF00FF00FFu;
-      word = (word | (word >> 8)) & 0x0000FFFF0000FFFFu;
-      word = (word | (word >> 16)) & 0xFFFFFFFFu;
-      const auto bytes = static_cast<std::uint32_t>(word);
-      std::memcpy(key + i, &bytes, sizeof bytes);
-    }
-  }
-  for (; i < length; ++i) key[i] = static_cast<char>(units[i] & 0xFFu);
-}
-
 // The value region and key of a line whose bytes up to the value are ASCII
 // without a backslash, found in the bytes: ASCII bytes are whole characters
 // in every ANSI code page and convert unit for unit, so these positions are
@@ -107,54 +89,102 @@ bool SplitAsciiLine(const char* bytes, std::uint32_t length, ByteLineSplit& spli
 
 }  // namespace
 
-void ParseMultibyteLine(DictionaryTable& table, const char* bytes, std::uint32_t length,
-                        LineScratch& scratch) {
-  if (length == 0) return;
+// Four at a time where the host's byte order puts each unit's low byte
+// first.
+void NarrowKey(const utf16_char* units, std::uint32_t length, char* key) {
+  std::uint32_t i = 0;
+#ifdef VARNEL_SCAN_SSE2
+  // Sixteen at a time: the low bytes packed (no saturation once masked).
+  const __m128i low_bytes = unit_scan::Lanes(0x00FF);
+  for (; length - i >= 16; i += 16) {
+    const __m128i packed =
+        _mm_packus_epi16(_mm_and_si128(unit_scan::Load16(units + i), low_bytes),
+                         _mm_and_si128(unit_scan::Load16(units + i + 8), low_bytes));
+    std::memcpy(key + i, &packed, sizeof packed);
+  }
+#endif
+  if (unit_scan::HostIsLittleEndian()) {
+    for (; length - i >= 4; i += 4) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, units + i, sizeof word);
+      word &= unit_scan::kLaneLowBytes;
+      word = (word | (word >> 8)) & 0x0000FFFF0000FFFFu;
+      word = (word | (word >> 16)) & 0xFFFFFFFFu;
+      const auto bytes = static_cast<std::uint32_t>(word);
+      std::memcpy(key + i, &bytes, sizeof bytes);
+    }
+  }
+  for (; i < length; ++i) key[i] = static_cast<char>(units[i] & 0xFFu);
+}
+
+LineOutcome FindMultibyteEntry(const char* bytes, std::uint32_t length, utf16_char* room,
+                               LineScratch& scratch, LineEntry& entry) {
+  if (length == 0) return LineOutcome::kNothing;
   ByteLineSplit split{};
   if (!SplitAsciiLine(bytes, length, split)) {
     ConvertToWide(bytes, length, scratch.units, nullptr);
     scratch.units.Append(0);
-    if (scratch.units.Data()[0] != 0) {
-      ParseLine(table, scratch.units.Data(), scratch.units.Length() - 1, scratch);
-    }
-    return;
+    if (scratch.units.Data()[0] == 0) return LineOutcome::kNothing;
+    return FindLineEntry(scratch.units.Data(), scratch.units.Length() - 1, scratch, entry);
   }
-  if (split.bad_marker) {
-    table.MarkNotLoaded();
-    return;
-  }
+  if (split.bad_marker) return LineOutcome::kRefused;
   const std::uint32_t key_length = split.key_end - split.key_start;
-  if (key_length > kMaxStoredBytes) {
-    table.MarkNotLoaded();
-    return;
-  }
-  const utf16_char* value = scratch.value.Data();  // an empty value without "="
-  std::uint32_t value_length = 0;
+  if (key_length > kMaxStoredBytes) return LineOutcome::kRefused;
+  entry.key_bytes = bytes + split.key_start;
+  entry.key_units = nullptr;
+  entry.key_length = key_length;
+  entry.value = scratch.value.Data();  // an empty value without "="
+  entry.value_length = 0;
   if (split.has_value) {
     // The value runs to the next unescaped quote of the converted rest; the
     // unit before the rest is the equals sign, never a backslash. Up to a
     // quote that no escape or entity precedes, it is stored as converted.
     const std::uint32_t rest = length - split.key_end - 1;
-    ConvertToWide(bytes + split.key_end + 1, rest, scratch.units, nullptr);
-    const utf16_char* units = scratch.units.Data();
-    const std::uint32_t count = scratch.units.Length();
-    const std::uint32_t plain = PlainRun(units, count, kQuote);
-    if (plain == count || units[plain] == kQuote) {
-      value = units;
-      value_length = plain;
+    const std::uint32_t count = ConvertToWideAt(bytes + split.key_end + 1, rest, room, nullptr);
+    const std::uint32_t plain = PlainRun(room, count, kQuote);
+    if (plain == count || room[plain] == kQuote) {
+      entry.value = room;
+      entry.value_length = plain;
     } else {
-      DecodeValueInto(units, FindUnescapedQuote(units, count), scratch.value);
-      value = scratch.value.Data();
-      value_length = scratch.value.Length();
+      DecodeValueInto(room, FindUnescapedQuote(room, count), scratch.value);
+      entry.value = scratch.value.Data();
+      entry.value_length = scratch.value.Length();
     }
   }
-  if (value_length > kMaxStoredBytes / 2) {
+  if (entry.value_length > kMaxStoredBytes / 2) return LineOutcome::kRefused;
+  return LineOutcome::kEntry;
+}
+
+namespace {
+
+void AddFound(DictionaryTable& table, LineOutcome outcome, const LineEntry& entry,
+              LineScratch& scratch) {
+  if (outcome == LineOutcome::kNothing) return;
+  if (outcome == LineOutcome::kRefused) {
     table.MarkNotLoaded();
     return;
   }
-  if (!table.AddEntry(bytes + split.key_start, key_length, value, value_length)) {
+  const char* key = entry.key_bytes;
+  if (key == nullptr) {
+    scratch.key.SetLength(0);
+    scratch.key.Reserve(entry.key_length == 0 ? 1 : entry.key_length);
+    NarrowKey(entry.key_units, entry.key_length, scratch.key.Data());
+    key = scratch.key.Data();
+  }
+  if (!table.AddEntry(key, entry.key_length, entry.value, entry.value_length)) {
     table.MarkNotLoaded();
   }
+}
+
+}  // namespace
+
+void ParseMultibyteLine(DictionaryTable& table, const char* bytes, std::uint32_t length,
+                        LineScratch& scratch) {
+  scratch.units.Reserve(length);
+  LineEntry entry{};
+  const LineOutcome outcome =
+      FindMultibyteEntry(bytes, length, scratch.units.Data(), scratch, entry);
+  AddFound(table, outcome, entry, scratch);
 }
 
 const utf16_char* FindUnescapedQuote(const utf16_char* text) {
@@ -183,23 +213,17 @@ bool SplitKeyValue(const char* text, std::uint32_t length, KeyValueSplit& split)
   return Split(text, length, split);
 }
 
-void ParseLine(DictionaryTable& table, const utf16_char* line, std::uint32_t length,
-               LineScratch& scratch) {
+LineOutcome FindLineEntry(const utf16_char* line, std::uint32_t length, LineScratch& scratch,
+                          LineEntry& entry) {
   const EntryRegion where = FindEntryRegion(line, length);
   const utf16_char* region = line + where.start;
   const std::uint32_t region_length = where.length;
 
   KeyValueSplit split{};
-  if (!SplitKeyValue(region, region_length, split)) {
-    table.MarkNotLoaded();
-    return;
-  }
+  if (!SplitKeyValue(region, region_length, split)) return LineOutcome::kRefused;
   // Decoding never lengthens a value, so an over-long value is refused after
   // decoding only.
-  if (split.key_length > kMaxStoredBytes) {
-    table.MarkNotLoaded();
-    return;
-  }
+  if (split.key_length > kMaxStoredBytes) return LineOutcome::kRefused;
   // A value without escapes or entity leads is stored from the line itself
   // (the region holds no zero unit).
   const utf16_char* value = region + split.value_start;
@@ -209,17 +233,19 @@ void ParseLine(DictionaryTable& table, const utf16_char* line, std::uint32_t len
     value = scratch.value.Data();
     value_length = scratch.value.Length();
   }
-  if (value_length > kMaxStoredBytes / 2) {
-    table.MarkNotLoaded();
-    return;
-  }
+  if (value_length > kMaxStoredBytes / 2) return LineOutcome::kRefused;
+  entry.key_bytes = nullptr;
+  entry.key_units = region + split.key_start;
+  entry.key_length = split.key_length;
+  entry.value = value;
+  entry.value_length = value_length;
+  return LineOutcome::kEntry;
+}
 
-  scratch.key.SetLength(0);
-  scratch.key.Reserve(split.key_length == 0 ? 1 : split.key_length);
-  NarrowKey(region + split.key_start, split.key_length, scratch.key.Data());
-  if (!table.AddEntry(scratch.key.Data(), split.key_length, value, value_length)) {
-    table.MarkNotLoaded();
-  }
+void ParseLine(DictionaryTable& table, const utf16_char* line, std::uint32_t length,
+               LineScratch& scratch) {
+  LineEntry entry{};
+  AddFound(table, FindLineEntry(line, length, scratch, entry), entry, scratch);
 }
 
 void ParseLine(DictionaryTable& table, const utf16_char* line, LineScratch& scratch) {

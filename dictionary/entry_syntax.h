@@ -49,6 +49,37 @@ struct LineScratch {
   WideBuffer units{kInitialBufferCapacity};  // converted text of a multibyte line
 };
 
+// A line's entry as ParseLine would add it. The key is either bytes or
+// units whose low bytes make it (NarrowKey); the value may point into the
+// line, into the room given, or into the scratch buffers, valid until they
+// are used again.
+struct LineEntry {
+  const char* key_bytes;                  // or null
+  const platform::utf16_char* key_units;  // when key_bytes is null
+  std::uint32_t key_length;
+  const platform::utf16_char* value;
+  std::uint32_t value_length;
+};
+enum class LineOutcome : std::uint8_t {
+  kNothing,  // an empty line
+  kEntry,
+  kRefused,  // a malformed key marker, or a key or value too long
+};
+
+// The entry of a UTF-16 line of `length` units (no zero among them).
+LineOutcome FindLineEntry(const platform::utf16_char* line, std::uint32_t length,
+                          LineScratch& scratch, LineEntry& entry);
+// The entry of a multibyte line (ANSI code page) of `length` bytes, with the
+// outcome of converting the whole line first: the ASCII part up to the
+// value is split as bytes, and only the rest is converted, into `room`
+// (space for `length` units) when the line is of that shape. Raises
+// KtErrException when the line cannot be converted.
+LineOutcome FindMultibyteEntry(const char* bytes, std::uint32_t length, platform::utf16_char* room,
+                               LineScratch& scratch, LineEntry& entry);
+
+// One byte per key unit, its low 8 bits.
+void NarrowKey(const platform::utf16_char* units, std::uint32_t length, char* key);
+
 // Adds (or replaces) the line's entry. A malformed key marker, or a key or
 // value too long for the store, clears the table's loaded flag and adds
 // nothing.
@@ -58,10 +89,9 @@ void ParseLine(DictionaryTable& table, const platform::utf16_char* line, std::ui
                LineScratch& scratch);
 void ParseLine(DictionaryTable& table, const platform::utf16_char* line);
 
-// ParseLine over a multibyte line (ANSI code page) of `length` bytes, with
-// the outcome of converting the whole line first: the ASCII part up to the
-// value is split as bytes, and only the rest is converted. Empty lines add
-// nothing. Raises KtErrException when the line cannot be converted.
+// ParseLine over a multibyte line (ANSI code page) of `length` bytes, as
+// FindMultibyteEntry finds its entry. Empty lines add nothing. Raises
+// KtErrException when the line cannot be converted.
 void ParseMultibyteLine(DictionaryTable& table, const char* bytes, std::uint32_t length,
                         LineScratch& scratch);
 

@@ -208,9 +208,9 @@ EntryNumber FastArray::FindHashed(std::uint32_t hash, const unsigned char* key,
     // The key's and the value's lengths and offsets sit in four arrays, each
     // a cache line of its own in a large store: asking for all of them now
     // overlaps their misses instead of taking them one after another.
-    Prefetch(&found.key_offsets[at]);
-    Prefetch(&found.value_offsets[at]);
-    Prefetch(&found.value_lengths[at]);
+    Prefetch(found.key_offsets.AddressOf(at));
+    Prefetch(found.value_offsets.AddressOf(at));
+    Prefetch(found.value_lengths.AddressOf(at));
     if (found.key_lengths[at] != key_length) return false;
     // Equal hashes and lengths: almost surely the key, so the value's first
     // line is asked for while the key is compared.
@@ -463,6 +463,114 @@ bool FastArray::FindValueBytes(const unsigned char* key, std::uint32_t key_lengt
     return true;
   }
   *value = ByteView{ValueOf(*block, local), block->value_lengths[local]};
+  return true;
+}
+
+bool FastArray::AppendEntries(EntryBlock&& block, const std::vector<std::uint32_t>& hashes,
+                              std::size_t entries_to_come) {
+  const std::uint32_t n = block.count;
+  if (n == 0) return true;
+  if (n > (kNoEntry - 1) - total_) {
+    // Numbers would run out within the block: Add refuses entry by entry.
+    bool all = true;
+    for (std::uint32_t local = 0; local < n; ++local) {
+      all &= Add(KeyOf(block, local), block.key_lengths[local], ValueOf(block, local),
+                 block.value_lengths[local]) != kNoEntry;
+    }
+    return all;
+  }
+
+  // Everything that allocates comes first, before the store changes; only
+  // the values given to stored entries (SetValue) may allocate later.
+  index_.Reserve(index_.Size() + n + entries_to_come);
+  std::vector<KeyIndex::Item> items(n);
+  for (std::uint32_t local = 0; local < n; ++local) items[local] = {hashes[local], local};
+  // Grouped by region of the index, so that the probes below and the
+  // placing walk the index (and the table of this block's keys) in order.
+  // Items of equal hash keep the block order, so a key's entries are met in
+  // the order Add would meet them.
+  index_.PrepareBatch(items);
+  std::size_t seen_size = 16;
+  while (seen_size / 2 < n) seen_size *= 2;
+  std::vector<KeyIndex::Item> seen(seen_size, KeyIndex::Item{0, kNoEntry});
+  // The number of each local entry, or kNoEntry for a key met before.
+  std::vector<EntryNumber> numbers(n, 0);
+  ReserveMore(blocks_, 1);
+  ReserveMore(bases_, 1);
+
+  const bool probe_store = index_.Size() != 0;
+  const std::size_t mask = seen_size - 1;
+  for (const KeyIndex::Item& item : items) {
+    const std::uint32_t local = item.number;
+    if (probe_store) {
+      const EntryBlock* found = nullptr;
+      std::uint32_t found_local = 0;
+      const EntryNumber existing = FindHashed(item.hash, KeyOf(block, local),
+                                              block.key_lengths[local], &found, &found_local);
+      if (existing != kNoEntry) {
+        SetValue(ValueOf(block, local), block.value_lengths[local], existing);
+        numbers[local] = kNoEntry;
+        continue;
+      }
+    }
+    // The key's bytes are read only for an equal hash: the block's arrays
+    // are met in no order here.
+    std::size_t slot = item.hash & mask;
+    for (;; slot = (slot + 1) & mask) {
+      const KeyIndex::Item& first = seen[slot];
+      if (first.number == kNoEntry) break;
+      if (first.hash != item.hash) continue;
+      const std::uint32_t key_length = block.key_lengths[local];
+      if (block.key_lengths[first.number] == key_length &&
+          (key_length == 0 ||
+           std::memcmp(KeyOf(block, first.number), KeyOf(block, local), key_length) == 0)) {
+        break;
+      }
+    }
+    if (seen[slot].number == kNoEntry) {
+      seen[slot] = item;
+      continue;
+    }
+    // The first entry of the key takes this value; the bytes of the one it
+    // had stay unused in the pool.
+    const std::uint32_t first = seen[slot].number;
+    block.value_offsets.Set(first, block.value_offsets[local]);
+    block.value_lengths.Set(first, block.value_lengths[local]);
+    numbers[local] = kNoEntry;
+  }
+
+  // Numbers in block order, the arrays closed up over the repeated keys.
+  std::uint32_t kept = 0;
+  for (std::uint32_t local = 0; local < n; ++local) {
+    if (numbers[local] == kNoEntry) continue;
+    numbers[local] = total_ + kept;
+    block.key_offsets.Set(kept, block.key_offsets[local]);
+    block.key_lengths.Set(kept, block.key_lengths[local]);
+    block.value_offsets.Set(kept, block.value_offsets[local]);
+    block.value_lengths.Set(kept, block.value_lengths[local]);
+    ++kept;
+  }
+  if (kept == 0) return true;
+  std::size_t placed = 0;
+  for (const KeyIndex::Item& item : items) {
+    const EntryNumber number = numbers[item.number];
+    if (number != kNoEntry) items[placed++] = {item.hash, number};
+  }
+  items.resize(placed);
+  block.key_offsets.resize(kept);
+  block.key_lengths.resize(kept);
+  block.value_offsets.resize(kept);
+  block.value_lengths.resize(kept);
+  block.count = kept;
+  block.live = kept;
+  block.base = total_;
+
+  // Nothing below allocates: the index and the block lists have room.
+  index_.InsertBatch(items);
+  current_ = -1;  // an open run-time block stays as it is, and Add opens a new one
+  total_ += kept;
+  live_ += kept;
+  AppendBlock(std::move(block));
   return true;
 }
 

@@ -98,6 +98,20 @@ class FastArray : public RefCountObj {
   bool FindValueBytes(const unsigned char* key, std::uint32_t key_length,
                       ByteView* value) const noexcept;
 
+  // --- For the text loader. ---------------------------------------------
+
+  // Takes a block of `block.count` entries (keys, values and their arrays
+  // filled, no extra texts, no separate buffers, every text within
+  // kMaxTextBytes) as Add would take them one after another: a key already
+  // stored gives the stored entry the value, a key met again in the block
+  // gives its first entry the later value, and the other entries get the
+  // next numbers in block order. `hashes[i]` is KeyIndex::FullHash of entry
+  // i's key. The index is sized for `entries_to_come` more entries too, so
+  // that a load that comes in several blocks grows it once. False when some
+  // entry was refused because the numbers ran out (as Add refuses it).
+  bool AppendEntries(EntryBlock&& block, const std::vector<std::uint32_t>& hashes,
+                     std::size_t entries_to_come);
+
  private:
   EntryNumber FindLocated(const unsigned char* key, std::uint32_t key_length,
                           const EntryBlock** block, std::uint32_t* local) const noexcept;

@@ -199,7 +199,7 @@ std::uint32_t FirstSpecial(const utf16_char* text, std::uint32_t length) {
   constexpr std::uint64_t kBitOne = unit_scan::kLaneOnes * 0x0002;
   std::uint32_t i = 0;
   while (length - i >= 4) {
-    const std::uint64_t word = unit_scan::Load4(text + i);
+    const std::uint64_t word = unit_scan::LoadFourUnits(text + i);
     const std::uint64_t found =
         unit_scan::HasLane(word | kBitOne, kCaret) | unit_scan::HasLane(word, u'#');
     if (found != 0) {
@@ -218,19 +218,31 @@ std::uint32_t PlainRun(const utf16_char* text, std::uint32_t length, utf16_char 
   constexpr std::uint64_t kBitOne = unit_scan::kLaneOnes * 0x0002;
   std::uint32_t i = 0;
 #ifdef VARNEL_SCAN_SSE2
+  const __m128i caret = unit_scan::Lanes(kCaret);
+  const __m128i bit_one = unit_scan::Lanes(0x0002);
+  const __m128i hash = unit_scan::Lanes(u'#');
+  const __m128i stops = unit_scan::Lanes(stop);
+  const auto flags = [&](__m128i v) {
+    return _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi16(_mm_or_si128(v, bit_one), caret), _mm_cmpeq_epi16(v, hash)),
+        _mm_cmpeq_epi16(v, stops));
+  };
+  // Sixteen units a step: the two halves' flags packed to one bit per unit.
+  for (; length - i >= 16; i += 16) {
+    const __m128i packed =
+        _mm_packs_epi16(flags(unit_scan::Load16(text + i)), flags(unit_scan::Load16(text + i + 8)));
+    const unsigned found = unit_scan::Mask(packed);
+    if (found != 0) return i + unit_scan::LowestSetBit(found);
+  }
   for (; length - i >= 8; i += 8) {
-    const __m128i v = unit_scan::Load16(text + i);
-    const __m128i escape =
-        _mm_cmpeq_epi16(_mm_or_si128(v, unit_scan::Lanes(0x0002)), unit_scan::Lanes(kCaret));
-    const unsigned found = unit_scan::Mask(
-        _mm_or_si128(_mm_or_si128(escape, _mm_cmpeq_epi16(v, unit_scan::Lanes(u'#'))),
-                     _mm_cmpeq_epi16(v, unit_scan::Lanes(stop))));
+    const unsigned found = unit_scan::Mask(flags(unit_scan::Load16(text + i)));
     if (found != 0) return i + unit_scan::LowestSetBit(found) / 2;
   }
+  if (i != length && length >= 8) return i + unit_scan::LastStepFrom(text, length, i, flags);
 #endif
   if (unit_scan::HostIsLittleEndian()) {
     for (; length - i >= 4; i += 4) {
-      const std::uint64_t word = unit_scan::Load4(text + i);
+      const std::uint64_t word = unit_scan::LoadFourUnits(text + i);
       const std::uint64_t found = unit_scan::HasLane(word | kBitOne, kCaret) |
                                   unit_scan::HasLane(word, u'#') | unit_scan::HasLane(word, stop);
       if (found != 0) return i + unit_scan::LowestSetBit(found) / 16;

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <limits>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "dictionary/dictionary_table.h"
 #include "dictionary/entry_syntax.h"
 #include "dictionary/narrow_copy.h"
+#include "dictionary/text_loader.h"
 #include "dictionary/value_decoding.h"
 
 namespace varnel_private {
@@ -27,24 +27,6 @@ bool PeekSignatureAndRewind(std::istream& stream) {
   stream.clear();
   stream.seekg(0);
   return peeked == kSignatureLength && std::memcmp(peek, kBinarySignature, kSignatureLength) == 0;
-}
-
-void LoadText(DictionaryTable& table, DictionaryReader& reader) {
-  LineScratch scratch;
-  if (typeid(reader) == typeid(MultibyteReader)) {
-    // Multibyte lines are parsed from their bytes, converting only what
-    // must be converted.
-    auto& multibyte = static_cast<MultibyteReader&>(reader);
-    const char* bytes = nullptr;
-    std::uint32_t length = 0;
-    while (multibyte.ReadLineBytes(bytes, length)) {
-      ParseMultibyteLine(table, bytes, length, scratch);
-    }
-    return;
-  }
-  while (const platform::utf16_char* line = reader.ReadLine()) {
-    if (line[0] != 0) ParseLine(table, line, reader.LineLength(), scratch);
-  }
 }
 
 // Splits a lookup key "[$$$]key[=default]"; false for a null or empty key
@@ -93,7 +75,7 @@ void VexwordDictionary::Load(std::istream* stream) {
     LoadBinaryDictionary(*stream, *table_);
     return;
   }
-  LoadText(*table_, *reader);
+  LoadTextLines(*table_, *reader, *stream);
 }
 
 bool IsBinaryDictionaryStream(std::istream& stream) {

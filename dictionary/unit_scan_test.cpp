@@ -1,0 +1,105 @@
+#include "dictionary/unit_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dictionary/value_decoding.h"
+
+namespace varnel_private {
+namespace {
+
+using platform::utf16_char;
+
+// Each scan against a plain loop, over texts of every length up to a few
+// wide steps with one or two marked units at every position, among units
+// that the wide steps flag as candidates but that end nothing.
+bool IsWideStopPlain(utf16_char u) {
+  return u == 0 || u == 0x0A || u == 0x0D || u == 0x2028 || u == 0x2029;
+}
+
+std::uint32_t PlainRunPlain(const std::u16string& text, utf16_char stop) {
+  std::uint32_t i = 0;
+  while (i < text.size() && text[i] != u'\\' && text[i] != u'^' && text[i] != u'#' &&
+         text[i] != stop) {
+    ++i;
+  }
+  return i;
+}
+
+TEST(UnitScanTest, UnitScansFindTheFirstMarkedUnit) {
+  // Fillers: ordinary units and near misses of the marks (tab and other
+  // units up to CR, U+2027/U+202A beside the separators, caret's neighbours).
+  const utf16_char kFillers[] = {u'a', 0x09, 0x0B, 0x0C, 0x2027, 0x202A, u']', u'_', 0x00E9};
+  const utf16_char kMarks[] = {0x0A, 0x0D, 0x00, 0x2028, 0x2029, u'"', u'\\', u'^', u'#'};
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (const utf16_char filler : kFillers) {
+      for (const utf16_char mark : kMarks) {
+        for (std::size_t at = 0; at <= length; ++at) {
+          std::u16string text(length, filler);
+          if (at < length) text[at] = mark;
+          if (at + 3 < length) text[at + 3] = u'"';
+          const auto n = static_cast<std::uint32_t>(length);
+          const std::string where = "length " + std::to_string(length) + " at " +
+                                    std::to_string(at) + " mark " + std::to_string(mark) +
+                                    " filler " + std::to_string(filler);
+          EXPECT_EQ(FindUnit(text.data(), n, mark),
+                    text.find(mark) == std::u16string::npos ? n : text.find(mark))
+              << where;
+          EXPECT_EQ(PlainRun(text.data(), n, u'"'), PlainRunPlain(text, u'"')) << where;
+          std::size_t stop = 0;
+          while (stop < length && !IsWideStopPlain(text[stop])) ++stop;
+          for (const bool big_endian : {false, true}) {
+            std::string bytes;
+            for (const utf16_char u : text) {
+              const char low = static_cast<char>(u & 0xFF);
+              const char high = static_cast<char>(u >> 8);
+              bytes.push_back(big_endian ? high : low);
+              bytes.push_back(big_endian ? low : high);
+            }
+            EXPECT_EQ(FindWideStop(bytes.data(), length, big_endian), stop)
+                << where << (big_endian ? " big-endian" : "");
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(UnitScanTest, ByteScansFindTheFirstMarkedByte) {
+  const char kFillers[] = {'a', '\t', '\x0B', '\x0C', '\x01', '\x7F', '='};
+  const char kMarks[] = {'\n', '\r', '\0', '"', '\\', '\x80', '\xE9'};
+  for (std::size_t length = 0; length <= 70; ++length) {
+    for (const char filler : kFillers) {
+      for (const char mark : kMarks) {
+        for (std::size_t at = 0; at <= length; ++at) {
+          std::string text(length, filler);
+          if (at < length) text[at] = mark;
+          const std::string where = "length " + std::to_string(length) + " at " +
+                                    std::to_string(at) + " mark " + std::to_string(mark);
+          std::size_t stop = 0;
+          while (stop < length && text[stop] != '\n' && text[stop] != '\r' && text[stop] != 0) {
+            ++stop;
+          }
+          EXPECT_EQ(FindByteStop(text.data(), text.data() + length), text.data() + stop) << where;
+          std::size_t any = 0;
+          while (any < length && text[any] != '"' && text[any] != '\\' && text[any] != '=' &&
+                 static_cast<unsigned char>(text[any]) < 0x80) {
+            ++any;
+          }
+          if (filler != '=') {
+            EXPECT_EQ(FindAnyByteOrHigh(text.data(), 0, static_cast<std::uint32_t>(length), '"',
+                                        '\\', '='),
+                      any)
+                << where;
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace varnel_private
