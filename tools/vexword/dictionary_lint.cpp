@@ -225,8 +225,8 @@ void LintBinary(const std::string& bytes, const DictionaryForm& form,
   }
 }
 
-// The findings of the bytes, of which the engine's load gave `engine_loads`.
-void LintInto(const std::string& bytes, bool engine_loads, DictionaryReport& report) {
+// The findings of the bytes without the engine's verdict.
+void LintInto(const std::string& bytes, DictionaryReport& report) {
   std::vector<LintFinding>& findings = report.findings;
   const DictionaryForm& form = report.form;
   if (form.binary) {
@@ -253,11 +253,6 @@ void LintInto(const std::string& bytes, bool engine_loads, DictionaryReport& rep
   findings.insert(findings.end(), std::make_move_iterator(entry_findings.begin()),
                   std::make_move_iterator(entry_findings.end()));
   LintDuplicates(report.key_lines, findings);
-
-  // Whatever we missed, the engine has the last word on whether it loads.
-  if (!HasErrors(findings) && !engine_loads) {
-    findings.push_back({0, Severity::kError, "the engine refuses this dictionary"});
-  }
   SortFindings(findings);
 }
 
@@ -271,7 +266,8 @@ DictionaryReport LintDictionary(const std::string& bytes) {
     report.loaded = loaded.dictionary.IsLoaded() && loaded.failure.empty();
     report.entries = loaded.dictionary.Count();
   }
-  LintInto(bytes, report.loaded, report);
+  LintInto(bytes, report);
+  AddEngineVerdict(report.form, report.loaded, report.findings);
   return report;
 }
 
@@ -279,11 +275,22 @@ std::vector<LintFinding> LintFindings(const std::string& bytes) {
   return LintDictionary(bytes).findings;
 }
 
-std::vector<LintFinding> LintFindings(const std::string& bytes, bool engine_loads) {
+std::vector<LintFinding> LintWithoutLoading(const std::string& bytes) {
   DictionaryReport report;
   report.form = DetectForm(bytes);
-  LintInto(bytes, engine_loads, report);
+  LintInto(bytes, report);
   return std::move(report.findings);
+}
+
+void AddEngineVerdict(const DictionaryForm& form, bool engine_loads,
+                      std::vector<LintFinding>& findings) {
+  // A binary file's damage is the loader's own finding already.
+  if (form.binary) return;
+  // Whatever we missed, the engine has the last word on whether it loads.
+  if (!HasErrors(findings) && !engine_loads) {
+    findings.push_back({0, Severity::kError, "the engine refuses this dictionary"});
+    SortFindings(findings);
+  }
 }
 
 }  // namespace vexword

@@ -35,10 +35,14 @@ DictionaryReport LintDictionary(const std::string& bytes);
 // The same findings only.
 std::vector<LintFinding> LintFindings(const std::string& bytes);
 
-// The same findings, for a caller that loads the bytes itself: `engine_loads`
-// tells whether the engine loads them (loaded, and no conversion failure).
-// The bytes are not loaded again, and no line or key is kept longer than it
-// takes to look at it.
-std::vector<LintFinding> LintFindings(const std::string& bytes, bool engine_loads);
+// For a caller that loads the bytes itself, after freeing them: the same
+// findings without the engine's verdict on the bytes, which AddEngineVerdict
+// then adds. The bytes are not loaded, and no line or key is kept longer
+// than it takes to look at it.
+std::vector<LintFinding> LintWithoutLoading(const std::string& bytes);
+// `engine_loads` tells whether the engine loads the bytes of that form
+// (loaded, and no conversion failure).
+void AddEngineVerdict(const DictionaryForm& form, bool engine_loads,
+                      std::vector<LintFinding>& findings);
 
 }  // namespace vexword
