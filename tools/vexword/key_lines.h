@@ -26,7 +26,7 @@ class KeyLines {
 
  private:
   struct Key {
-    std::uint64_t offset;  // in pool_
+    std::size_t offset;  // in pool_
     std::uint32_t length;
     std::uint32_t first;
     std::uint32_t last;
