@@ -11,6 +11,7 @@
 #include "dictionary/dictionary_table.h"
 #include "dictionary/fast_array.h"
 #include "platform/heap.h"
+#include "platform/paths.h"
 #include "tools/vexword/compile_check.h"
 #include "tools/vexword/dictionary_file.h"
 #include "tools/vexword/dictionary_lint.h"
@@ -42,9 +43,12 @@ int RunCompile(const std::string& in_path, const std::string& out_path,
       if (!bytes) return kExitBadInput;
       form = DetectForm(*bytes);
       findings = LintWithoutLoading(*bytes);
-      // Standard input can be read only once; a file is loaded from its
-      // stream as the launcher loads it, once its bytes are gone.
-      if (in_path == kStandardInputName) input = LoadDictionary(*bytes);
+      // Standard input and pipes can be read only once; a regular file is
+      // loaded from its stream as the launcher loads it, once its bytes
+      // are gone.
+      if (in_path == kStandardInputName || !platform::is_regular_file(in_path.c_str())) {
+        input = LoadDictionary(*bytes);
+      }
     }
     if (!input) input = LoadDictionaryFile(in_path, err);
     if (!input) return kExitBadInput;

@@ -59,6 +59,7 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::ostream& 
   if (in.seekg(0, std::ios::end)) size = in.tellg();
   in.clear();
   in.seekg(0);
+  in.clear();  // a pipe cannot seek, and is read from where it stands
   if (size > 0 && static_cast<std::uintmax_t>(size) < bytes.max_size()) {
     bytes.resize(static_cast<std::size_t>(size));
     in.read(&bytes[0], static_cast<std::streamsize>(size));
