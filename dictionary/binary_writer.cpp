@@ -9,6 +9,7 @@
 
 #include "dictionary/binary_loader.h"
 #include "dictionary/key_hash.h"
+#include "dictionary/unit_scan.h"
 
 namespace varnel_private {
 
@@ -16,19 +17,12 @@ namespace {
 
 constexpr std::size_t kMaxText = FastArray::kMaxTextBytes;
 
-bool MachineIsLittleEndian() noexcept {
-  const std::uint16_t probe = 1;
-  unsigned char first = 0;
-  std::memcpy(&first, &probe, 1);
-  return first == 1;
-}
-
 // Numbers and texts in the file's byte order, passed on to the stream in
 // large pieces so that no copy of the whole file is ever held.
 class Output {
  public:
   Output(std::ostream& out, bool big)
-      : out_(out), big_(big), swap_(big == MachineIsLittleEndian()) {
+      : out_(out), big_(big), swap_(big == unit_scan::HostIsLittleEndian()) {
     bytes_.reserve(kPiece);
   }
   void U8(std::uint8_t v) {
