@@ -5,9 +5,11 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "dictionary/binary_loader.h"
 #include "dictionary/key_hash.h"
+#include "dictionary/unit_scan.h"
 
 namespace varnel_private {
 
@@ -15,10 +17,18 @@ namespace {
 
 constexpr std::size_t kMaxText = FastArray::kMaxTextBytes;
 
+// Numbers and texts in the file's byte order, passed on to the stream in
+// large pieces so that no copy of the whole file is ever held.
 class Output {
  public:
-  explicit Output(bool big) : big_(big) {}
-  void U8(std::uint8_t v) { bytes_.push_back(static_cast<char>(v)); }
+  Output(std::ostream& out, bool big)
+      : out_(out), big_(big), swap_(big == unit_scan::HostIsLittleEndian()) {
+    bytes_.reserve(kPiece);
+  }
+  void U8(std::uint8_t v) {
+    bytes_.push_back(static_cast<char>(v));
+    if (bytes_.size() >= kPiece) Flush();
+  }
   void U16(std::uint32_t v) {
     if (big_) {
       U8(static_cast<std::uint8_t>(v >> 8));
@@ -37,20 +47,161 @@ class Output {
       U16(v >> 16);
     }
   }
-  void Raw(std::string_view s) { bytes_.append(s.data(), s.size()); }
-  void Units(const std::u16string& s) {
-    for (const char16_t unit : s) U16(unit);
+  void Raw(const void* data, std::size_t size) {
+    bytes_.append(static_cast<const char*>(data), size);
+    if (bytes_.size() >= kPiece) Flush();
   }
-  const std::string& Bytes() const { return bytes_; }
+  // UTF-16 units stored in machine order.
+  void Units(const ByteView& text) {
+    const std::size_t size = text.size & ~std::uint32_t{1};
+    if (!swap_) {
+      Raw(text.data, size);
+      return;
+    }
+    for (std::size_t i = 0; i < size; i += 2) {
+      U8(text.data[i + 1]);
+      U8(text.data[i]);
+    }
+  }
+  bool Finish() {
+    Flush();
+    return static_cast<bool>(out_);
+  }
 
  private:
+  static constexpr std::size_t kPiece = std::size_t{1} << 20;
+  void Flush() {
+    out_.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+    bytes_.clear();
+  }
+
+  std::ostream& out_;
   bool big_;
+  bool swap_;  // the file's order is not the machine's
   std::string bytes_;
 };
 
-std::uint32_t U32Of(std::size_t n) { return static_cast<std::uint32_t>(n); }
+std::uint32_t U32Of(std::uint64_t n) { return static_cast<std::uint32_t>(n); }
+std::uint32_t UnitBytes(const ByteView& text) { return text.size & ~std::uint32_t{1}; }
+
+ByteView ViewOf(const std::string& bytes) {
+  return ByteView{reinterpret_cast<const unsigned char*>(bytes.data()),
+                  static_cast<std::uint32_t>(bytes.size())};
+}
+
+// Sizes are checked before the views are made, so that none is cut short;
+// data() is never null, so a present empty text stays present.
+ByteView ViewOf(const std::u16string& units) {
+  return ByteView{reinterpret_cast<const unsigned char*>(units.data()),
+                  static_cast<std::uint32_t>(units.size() * sizeof(char16_t))};
+}
 
 }  // namespace
+
+BinaryDictionaryWriter::BinaryDictionaryWriter(std::uint32_t count, BinaryEntrySource entries)
+    : count_(count), entries_(std::move(entries)), buckets_(kKeyBuckets) {
+  for (std::uint32_t i = 0; i < count_; ++i) {
+    const BinaryEntryTexts e = entries_(i);
+    if (e.key.size == 0 || e.key.size > kMaxText || UnitBytes(e.value) > kMaxText ||
+        (e.extra.data != nullptr && UnitBytes(e.extra) > kMaxText)) {
+      storable_ = false;
+      return;
+    }
+    buckets_[KeyHash(e.key.data, e.key.size)].push_back(i);
+    key_pool_ += e.key.size;
+    value_pool_ += UnitBytes(e.value);
+    if (e.extra.data != nullptr) {
+      extra_pool_ += UnitBytes(e.extra);
+      ++extras_;
+    }
+  }
+  if (key_pool_ > UINT32_MAX || value_pool_ > UINT32_MAX || extra_pool_ > UINT32_MAX) {
+    storable_ = false;
+  }
+}
+
+std::uint64_t BinaryDictionaryWriter::FileSize(const std::string& header_text) const noexcept {
+  std::uint64_t records = 0;
+  for (const auto& b : buckets_) records += b.empty() ? 0u : 1u;
+  const std::uint64_t n = count_;
+  std::uint64_t size = kBinarySignatureLength + 4 + 4 + header_text.size() + 4 + 1 + 5 * 4;
+  size += n * (4 + 2 + 4 + 2) + key_pool_ + value_pool_;
+  size += records * (2 + 4) + n * 4;
+  size += 4;
+  if (extras_ > 0) size += 4 + std::uint64_t{extras_} * (4 + 4 + 2) + extra_pool_;
+  return size;
+}
+
+bool BinaryDictionaryWriter::Write(std::ostream& out, const BinaryWriteOptions& options) const {
+  if (!storable_) return false;
+  const bool big = options.order == ByteOrder::kBigEndian;
+  Output o(out, big);
+  o.Raw(kBinarySignature, kBinarySignatureLength);
+  o.U8(2);
+  o.U8(7);
+  o.U8(0);
+  o.U8(big ? 1 : 0);
+  o.U32(U32Of(options.header_text.size()));
+  o.Raw(options.header_text.data(), options.header_text.size());
+  std::uint32_t records = 0;
+  for (const auto& b : buckets_) records += b.empty() ? 0u : 1u;
+  o.U32(0);  // base: stand-alone
+  o.U8('Y');
+  o.U32(count_);
+  o.U32(count_);  // live: every key is non-empty
+  o.U32(records);
+  o.U32(U32Of(key_pool_));
+  o.U32(U32Of(value_pool_));
+  std::uint32_t offset = 0;
+  for (std::uint32_t i = 0; i < count_; ++i) {
+    o.U32(offset);
+    offset += entries_(i).key.size;
+  }
+  for (std::uint32_t i = 0; i < count_; ++i) o.U16(entries_(i).key.size);
+  offset = 0;
+  for (std::uint32_t i = 0; i < count_; ++i) {
+    o.U32(offset);
+    offset += UnitBytes(entries_(i).value);
+  }
+  for (std::uint32_t i = 0; i < count_; ++i) o.U16(UnitBytes(entries_(i).value));
+  for (std::uint32_t i = 0; i < count_; ++i) {
+    const ByteView key = entries_(i).key;
+    o.Raw(key.data, key.size);
+  }
+  for (std::uint32_t i = 0; i < count_; ++i) o.Units(entries_(i).value);
+  for (std::uint32_t b = 0; b < kKeyBuckets; ++b) {
+    if (!buckets_[b].empty()) o.U16(b);
+  }
+  for (const auto& b : buckets_) {
+    if (!b.empty()) o.U32(U32Of(b.size()));
+  }
+  for (const auto& b : buckets_) {
+    for (const std::uint32_t local : b) o.U32(local);
+  }
+  o.U32(extras_);
+  if (extras_ > 0) {
+    o.U32(U32Of(extra_pool_));
+    for (std::uint32_t i = 0; i < count_; ++i) {
+      if (entries_(i).extra.data != nullptr) o.U32(i);
+    }
+    offset = 0;
+    for (std::uint32_t i = 0; i < count_; ++i) {
+      const ByteView extra = entries_(i).extra;
+      if (extra.data == nullptr) continue;
+      o.U32(offset);
+      offset += UnitBytes(extra);
+    }
+    for (std::uint32_t i = 0; i < count_; ++i) {
+      const ByteView extra = entries_(i).extra;
+      if (extra.data != nullptr) o.U16(UnitBytes(extra));
+    }
+    for (std::uint32_t i = 0; i < count_; ++i) {
+      const ByteView extra = entries_(i).extra;
+      if (extra.data != nullptr) o.Units(extra);
+    }
+  }
+  return o.Finish();
+}
 
 bool WriteBinaryDictionary(std::ostream& out, const std::vector<BinaryEntry>& entries,
                            const BinaryWriteOptions& options) {
@@ -69,86 +220,30 @@ bool WriteBinaryDictionary(std::ostream& out, const std::vector<BinaryEntry>& en
       unique[it->second] = &entry;
     }
   }
-  const std::uint32_t count = U32Of(unique.size());
-  std::vector<std::vector<std::uint32_t>> buckets(kKeyBuckets);
-  std::uint64_t key_pool = 0;
-  std::uint64_t value_pool = 0;
-  std::uint64_t extra_pool = 0;
-  std::uint32_t extras = 0;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const BinaryEntry& e = *unique[i];
-    buckets[KeyHash(reinterpret_cast<const unsigned char*>(e.key.data()), U32Of(e.key.size()))]
-        .push_back(i);
-    key_pool += e.key.size();
-    value_pool += 2 * e.value.size();
-    if (e.extra) {
-      extra_pool += 2 * e.extra->size();
-      ++extras;
-    }
-  }
-  if (key_pool > UINT32_MAX || value_pool > UINT32_MAX || extra_pool > UINT32_MAX) return false;
+  const BinaryDictionaryWriter writer(
+      static_cast<std::uint32_t>(unique.size()), [&unique](std::uint32_t i) {
+        const BinaryEntry& e = *unique[i];
+        return BinaryEntryTexts{ViewOf(e.key), ViewOf(e.value),
+                                e.extra ? ViewOf(*e.extra) : ByteView{}};
+      });
+  return writer.Write(out, options);
+}
 
-  Output o(options.order == ByteOrder::kBigEndian);
-  o.Raw(std::string_view(kBinarySignature, kBinarySignatureLength));
-  o.U8(2);
-  o.U8(7);
-  o.U8(0);
-  o.U8(options.order == ByteOrder::kBigEndian ? 1 : 0);
-  o.U32(U32Of(options.header_text.size()));
-  o.Raw(options.header_text);
-  std::uint32_t records = 0;
-  for (const auto& b : buckets) records += b.empty() ? 0u : 1u;
-  o.U32(0);  // base: stand-alone
-  o.U8('Y');
-  o.U32(count);
-  o.U32(count);  // live: every key is non-empty
-  o.U32(records);
-  o.U32(static_cast<std::uint32_t>(key_pool));
-  o.U32(static_cast<std::uint32_t>(value_pool));
-  std::uint32_t offset = 0;
-  for (const BinaryEntry* e : unique) {
-    o.U32(offset);
-    offset += U32Of(e->key.size());
+std::vector<EntryNumber> ReachableEntries(const FastArray& store) {
+  std::vector<EntryNumber> numbers;
+  for (EntryNumber n = 0; n < store.Total(); ++n) {
+    ByteView key;
+    if (!store.EntryTexts(n, &key, nullptr, nullptr) || key.data == nullptr) continue;
+    if (store.Find(key.data, key.size) != n) continue;  // shadowed by an earlier entry
+    numbers.push_back(n);
   }
-  for (const BinaryEntry* e : unique) o.U16(U32Of(e->key.size()));
-  offset = 0;
-  for (const BinaryEntry* e : unique) {
-    o.U32(offset);
-    offset += U32Of(2 * e->value.size());
-  }
-  for (const BinaryEntry* e : unique) o.U16(U32Of(2 * e->value.size()));
-  for (const BinaryEntry* e : unique) o.Raw(e->key);
-  for (const BinaryEntry* e : unique) o.Units(e->value);
-  for (std::uint32_t b = 0; b < kKeyBuckets; ++b) {
-    if (!buckets[b].empty()) o.U16(b);
-  }
-  for (const auto& b : buckets) {
-    if (!b.empty()) o.U32(U32Of(b.size()));
-  }
-  for (const auto& b : buckets) {
-    for (const std::uint32_t local : b) o.U32(local);
-  }
-  o.U32(extras);
-  if (extras > 0) {
-    o.U32(static_cast<std::uint32_t>(extra_pool));
-    for (std::uint32_t i = 0; i < count; ++i) {
-      if (unique[i]->extra) o.U32(i);
-    }
-    offset = 0;
-    for (const BinaryEntry* e : unique) {
-      if (!e->extra) continue;
-      o.U32(offset);
-      offset += U32Of(2 * e->extra->size());
-    }
-    for (const BinaryEntry* e : unique) {
-      if (e->extra) o.U16(U32Of(2 * e->extra->size()));
-    }
-    for (const BinaryEntry* e : unique) {
-      if (e->extra) o.Units(*e->extra);
-    }
-  }
-  out.write(o.Bytes().data(), static_cast<std::streamsize>(o.Bytes().size()));
-  return static_cast<bool>(out);
+  return numbers;
+}
+
+BinaryEntryTexts StoredTexts(const FastArray& store, EntryNumber number) {
+  BinaryEntryTexts texts;
+  store.EntryTexts(number, &texts.key, &texts.value, &texts.extra);
+  return texts;
 }
 
 namespace {
@@ -168,16 +263,12 @@ std::vector<BinaryEntry> CollectEntries(const DictionaryTable& table) {
   std::vector<BinaryEntry> entries;
   if (table.IsBlockMode()) {
     const FastArray& store = table.Blocks();
-    for (EntryNumber n = 0; n < store.Total(); ++n) {
-      ByteView key;
-      ByteView value;
-      ByteView extra;
-      if (!store.EntryTexts(n, &key, &value, &extra) || key.data == nullptr) continue;
-      if (store.Find(key.data, key.size) != n) continue;  // shadowed by an earlier entry
+    for (const EntryNumber n : ReachableEntries(store)) {
+      const BinaryEntryTexts texts = StoredTexts(store, n);
       BinaryEntry entry;
-      entry.key.assign(reinterpret_cast<const char*>(key.data), key.size);
-      entry.value = UnitsOf(value.data, value.size);
-      if (extra.data != nullptr) entry.extra = UnitsOf(extra.data, extra.size);
+      entry.key.assign(reinterpret_cast<const char*>(texts.key.data), texts.key.size);
+      entry.value = UnitsOf(texts.value.data, texts.value.size);
+      if (texts.extra.data != nullptr) entry.extra = UnitsOf(texts.extra.data, texts.extra.size);
       entries.push_back(std::move(entry));
     }
     return entries;

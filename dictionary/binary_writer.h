@@ -1,13 +1,16 @@
 // Writer of binary dictionaries in version 2.7, either byte order.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "dictionary/byte_order.h"
 #include "dictionary/dictionary_table.h"
-#include "dictionary/hash_item.h"
+#include "dictionary/fast_array.h"
 
 namespace varnel_private {
 
@@ -35,5 +38,55 @@ std::vector<BinaryEntry> CollectEntries(const DictionaryTable& table);
 
 bool WriteBinaryDictionary(std::ostream& out, const DictionaryTable& table,
                            const BinaryWriteOptions& options = {});
+
+// --- Writing straight from stored texts, without copies. -----------------
+
+// One entry as stored: the key's bytes, the value and the extra text as
+// UTF-16 units in machine order (a final odd byte is not part of the text).
+// An extra view with null data means no extra text.
+struct BinaryEntryTexts {
+  ByteView key;
+  ByteView value;
+  ByteView extra;
+};
+
+// The texts of the i-th entry to write. Asked several times for each entry
+// (once for each part of the file), so it gives the same views every time.
+using BinaryEntrySource = std::function<BinaryEntryTexts(std::uint32_t)>;
+
+// The file form of `count` entries with distinct keys, written in their
+// order: the layout is worked out once, then written to any number of
+// streams.
+class BinaryDictionaryWriter {
+ public:
+  BinaryDictionaryWriter(std::uint32_t count, BinaryEntrySource entries);
+
+  // False when a key is empty or a key, value or extra text is over 65535
+  // bytes, or a pool is over 4 GiB: such entries cannot be written.
+  bool Storable() const noexcept { return storable_; }
+  // The file's size in bytes with this header text.
+  std::uint64_t FileSize(const std::string& header_text) const noexcept;
+  // Writes the file; false when the entries are not storable (nothing
+  // written) or the stream fails.
+  bool Write(std::ostream& out, const BinaryWriteOptions& options) const;
+
+ private:
+  std::uint32_t count_;
+  BinaryEntrySource entries_;
+  bool storable_ = true;
+  std::vector<std::vector<std::uint32_t>> buckets_;
+  std::uint64_t key_pool_ = 0;
+  std::uint64_t value_pool_ = 0;
+  std::uint64_t extra_pool_ = 0;
+  std::uint32_t extras_ = 0;
+};
+
+// The live entries of the store that a look-up of their key finds (keyless
+// entries and entries shadowed by an earlier equal key are not), in entry
+// order: what CollectEntries takes from a block-mode table.
+std::vector<EntryNumber> ReachableEntries(const FastArray& store);
+
+// The stored texts of a live entry, as the writer takes them.
+BinaryEntryTexts StoredTexts(const FastArray& store, EntryNumber number);
 
 }  // namespace varnel_private

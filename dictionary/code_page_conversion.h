@@ -10,7 +10,7 @@
 namespace varnel_private {
 
 // Points at the selector value, or is null: 1 selects UTF-8, anything else
-// (and null) the system's ANSI code page. (Also declared by hash_item.h.)
+// (and null) the system's ANSI code page.
 using CodePageSelector = const std::int32_t*;
 constexpr std::int32_t kSelectorUtf8 = 1;
 

@@ -11,21 +11,14 @@ namespace {
 constexpr std::uint8_t kNodeMajor = 1;
 constexpr std::uint8_t kNodeMinor = 0;
 
-FastArray* NewStore() {
-  auto* store = new FastArray();
-  store->AddRef();
-  return store;
-}
-
 }  // namespace
 
 DictionaryTable::DictionaryTable(bool block_mode)
-    : blocks_(NewStore()),
+    : blocks_(RefPtr<FastArray>::Make()),
       major_(block_mode ? kBlockMajor : kNodeMajor),
       minor_(block_mode ? kBlockMinor : kNodeMinor) {}
 
 DictionaryTable::~DictionaryTable() {
-  blocks_->Release();
   for (HashItem*& head : heads_) {
     while (head != nullptr) {
       HashItem* next = head->Next();

@@ -12,6 +12,7 @@
 #include "dictionary/fast_array.h"
 #include "dictionary/hash_item.h"
 #include "dictionary/key_hash.h"
+#include "dictionary/ref_ptr.h"
 #include "dictionary/value_ref.h"
 #include "platform/text.h"
 
@@ -94,7 +95,7 @@ class DictionaryTable {
   std::uint32_t cursor_bucket_ = 0;
   HashItem* cursor_previous_ = nullptr;
   bool loaded_ = true;
-  FastArray* blocks_;  // one reference held
+  RefPtr<FastArray> blocks_;
   std::uint8_t major_;
   std::uint8_t minor_;
   std::optional<std::string> header_;

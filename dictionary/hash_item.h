@@ -4,14 +4,10 @@
 #include <cstdint>
 #include <ostream>
 
+#include "dictionary/byte_order.h"
+#include "dictionary/code_page_conversion.h"
+
 namespace varnel_private {
-
-// Byte order argument of the value writes; only big-endian exchanges bytes.
-enum class ByteOrder : std::int32_t { kBigEndian = 0, kLittleEndian = 1, kUnspecified = 2 };
-
-// Code-page selector: 1 = UTF-8, any other value = the system's ANSI code
-// page; a null selector means none.
-using CodePageSelector = const std::int32_t*;
 
 class HashItem {
  public:

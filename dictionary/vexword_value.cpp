@@ -24,25 +24,17 @@ VexwordValue::VexwordValue(const ValueRef& value) : value_(value) {}
 
 VexwordValue::VexwordValue(ValueRef&& value) noexcept : value_(std::move(value)) {}
 
-VexwordValue::VexwordValue(VexwordValue&& other) noexcept
-    : value_(std::move(other.value_)), held_(std::exchange(other.held_, false)) {}
+VexwordValue::VexwordValue(VexwordValue&& other) noexcept = default;
 
-VexwordValue& VexwordValue::operator=(VexwordValue&& other) noexcept {
-  if (this != &other) {
-    value_ = std::move(other.value_);
-    held_ = std::exchange(other.held_, false);
-  }
-  return *this;
-}
+VexwordValue& VexwordValue::operator=(VexwordValue&& other) noexcept = default;
 
 VexwordValue::~VexwordValue() = default;
 
-const ValueRef& VexwordValue::Value() const { return held_ ? value_ : EmptyRef(); }
+const ValueRef& VexwordValue::Value() const { return value_.IsNull() ? EmptyRef() : value_; }
 
-bool VexwordValue::IsEmpty() const noexcept { return !held_ || value_.CharCount() == 0; }
+bool VexwordValue::IsEmpty() const noexcept { return value_.CharCount() == 0; }
 
 void VexwordValue::ReplaceTrailingEllipsis() {
-  if (!held_) return;
   const std::uint32_t count = value_.CharCount();
   if (count == 0 || value_.Data()[count - 1] != kEllipsis) return;
   std::vector<platform::utf16_char> text(value_.Data(), value_.Data() + (count - 1));

@@ -39,8 +39,7 @@ class VexwordValue {
   const ValueRef& Value() const;
 
  private:
-  ValueRef value_;
-  bool held_ = true;  // false once moved from: the handle then reads as empty
+  ValueRef value_;  // null once moved from: the handle then reads as empty
 };
 
 }  // namespace varnel_private

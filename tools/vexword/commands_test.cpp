@@ -128,6 +128,56 @@ TEST_F(VexwordCommandsTest, CompileRefusesWhatDoesNotLoadAndKeepsTheOldOutput) {
   EXPECT_EQ(w.status, kExitCannotWrite) << w.err;
 }
 
+// Compile writes from the loaded store's texts; the entry writer from
+// copies of them. Both must give the same bytes, whatever the store holds.
+TEST_F(VexwordCommandsTest, CompileWritesWhatTheEntryWriterWrites) {
+  std::ostringstream with_extras;
+  varnel_private::BinaryWriteOptions header;
+  header.header_text = "made for the test";
+  ASSERT_TRUE(
+      varnel_private::WriteBinaryDictionary(with_extras,
+                                            {{"/a", u"Alpha", std::u16string(u"first extra")},
+                                             {"/b", u"", std::u16string()},
+                                             {"/c", u"Gamma\u2026", std::nullopt},
+                                             {"/d", u"Delta", std::u16string(u"\u00e9")}},
+                                            header));
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"duplicates, a keyless entry and an empty key",
+       "\"$$$/k=1\"\r\n\"$$$/j=\xE9\"\r\n\"/k=2\"\r\n\"$$$=empty\"\r\n\"$$$/k=3\"\r\n"},
+      {"UTF-16 with escapes", testing::Utf16File("\"$$$/a=x\\ny #{amp}\"\r\n\"$$$/b=\"\r\n")},
+      {"binary with extra texts and a header", with_extras.str()},
+  };
+  for (const Case& c : cases) {
+    const std::string input = testing::WriteFile(scratch_, "in.vdct", c.bytes);
+    LoadedDictionary loaded = LoadDictionary(c.bytes);
+    ASSERT_TRUE(loaded.dictionary.IsLoaded()) << c.what;
+    for (const bool big : {false, true}) {
+      varnel_private::BinaryWriteOptions options;
+      options.order =
+          big ? varnel_private::ByteOrder::kBigEndian : varnel_private::ByteOrder::kLittleEndian;
+      if (const char* text = loaded.dictionary.Table()->HeaderText()) options.header_text = text;
+      std::ostringstream expected;
+      ASSERT_TRUE(varnel_private::WriteBinaryDictionary(
+          expected, varnel_private::CollectEntries(*loaded.dictionary.Table()), options));
+      const std::string output = scratch_ / "out.bin";
+      std::vector<std::string> args = {"compile", "--force", input, output};
+      if (big) args.push_back("--big-endian");
+      const Outcome r = Vexword(args);
+      ASSERT_EQ(r.status, 0) << c.what << ": " << r.err;
+      EXPECT_EQ(ScratchFolder::read_file(output), expected.str())
+          << c.what << (big ? " (big)" : "");
+      EXPECT_NE(r.out.find(", " + std::to_string(expected.str().size()) + " bytes\n"),
+                std::string::npos)
+          << r.out;
+      EXPECT_FALSE(platform::path_exists((output + ".tmp").c_str())) << c.what;
+    }
+  }
+}
+
 // Every entry, value and extra text of `path` as the engine loads it.
 std::string DumpEntries(const std::string& path) {
   const Outcome r = Vexword({"dump", path});

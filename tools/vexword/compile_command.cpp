@@ -1,97 +1,65 @@
 #include "tools/vexword/compile_command.h"
 
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <cstdint>
 #include <optional>
 #include <ostream>
-#include <streambuf>
-#include <system_error>
-#include <utility>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "dictionary/binary_writer.h"
 #include "dictionary/dictionary_table.h"
 #include "dictionary/fast_array.h"
+#include "platform/heap.h"
+#include "platform/paths.h"
+#include "tools/vexword/compile_check.h"
 #include "tools/vexword/dictionary_file.h"
 #include "tools/vexword/dictionary_lint.h"
 #include "tools/vexword/tool_io.h"
 
 namespace vexword {
-namespace {
-
-using varnel_private::BinaryEntry;
-
-bool SameUnits(const varnel_private::ByteView& stored, const std::u16string& units) {
-  // Stored in machine order, as the units are.
-  return stored.size == units.size() * sizeof(char16_t) &&
-         (stored.size == 0 || std::memcmp(stored.data, units.data(), stored.size) == 0);
-}
-
-// True when the loaded store holds exactly the entries: as many, and each
-// key found with its value and extra text. The keys are distinct, so equal
-// counts leave no room for an entry that is not one of them.
-bool HoldsExactly(varnel_private::VexwordDictionary& loaded,
-                  const std::vector<BinaryEntry>& entries) {
-  const varnel_private::DictionaryTable& table = *loaded.Table();
-  if (!table.IsBlockMode() || loaded.Count() != entries.size()) return false;
-  const varnel_private::FastArray& store = table.Blocks();
-  for (const BinaryEntry& e : entries) {
-    const varnel_private::EntryNumber n =
-        store.Find(reinterpret_cast<const unsigned char*>(e.key.data()),
-                   static_cast<std::uint32_t>(e.key.size()));
-    varnel_private::ByteView key;
-    varnel_private::ByteView value;
-    varnel_private::ByteView extra;
-    if (n == varnel_private::kNoEntry || !store.EntryTexts(n, &key, &value, &extra)) return false;
-    if (!SameUnits(value, e.value) || (extra.data != nullptr) != e.extra.has_value()) return false;
-    if (e.extra && !SameUnits(extra, *e.extra)) return false;
-  }
-  return true;
-}
-
-// An output stream buffer that appends to a string, so the written file is
-// not copied out of a string stream afterwards.
-class StringSink : public std::streambuf {
- public:
-  explicit StringSink(std::string& bytes) : bytes_(bytes) {}
-
- protected:
-  int_type overflow(int_type c) override {
-    if (!traits_type::eq_int_type(c, traits_type::eof()))
-      bytes_.push_back(traits_type::to_char_type(c));
-    return traits_type::not_eof(c);
-  }
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    bytes_.append(s, static_cast<std::size_t>(n));
-    return n;
-  }
-
- private:
-  std::string& bytes_;
-};
-
-}  // namespace
 
 int RunCompile(const std::string& in_path, const std::string& out_path,
                const CompileOptions& compile, const ToolIo& io) {
   std::ostream& out = io.out;
   std::ostream& err = io.err;
   const std::string label = InputLabel(in_path);
-  std::vector<BinaryEntry> entries;
-  std::string header_text;
+  varnel_private::BinaryWriteOptions options;
+  options.order = compile.big_endian ? varnel_private::ByteOrder::kBigEndian
+                                     : varnel_private::ByteOrder::kLittleEndian;
+  // Only one thing the size of the input is held at a time: its bytes while
+  // they are linted, then the store loaded from it while the file is
+  // written, then the store loaded back from the file while it is checked.
+  // What carries over from one to the next are the digests of the entries.
+  std::optional<FileReplacement> file;
+  std::vector<std::uint64_t> digests;
+  std::uint64_t file_size = 0;
   {
-    // The input and its loaded form are gone before the binary file is made.
-    std::optional<std::string> bytes = ReadInput(in_path, io);
-    if (!bytes) return kExitBadInput;
-    LoadedDictionary loaded = LoadDictionary(*bytes);
+    std::optional<LoadedDictionary> input;
+    std::vector<LintFinding> findings;
+    DictionaryForm form;
+    {
+      std::optional<std::string> bytes = ReadInput(in_path, io);
+      if (!bytes) return kExitBadInput;
+      form = DetectForm(*bytes);
+      findings = LintWithoutLoading(*bytes);
+      // Standard input and pipes can be read only once; a regular file is
+      // loaded from its stream as the launcher loads it, once its bytes
+      // are gone.
+      if (in_path == kStandardInputName || !platform::is_regular_file(in_path.c_str())) {
+        input = LoadDictionary(*bytes);
+      }
+    }
+    if (!input) input = LoadDictionaryFile(in_path, err);
+    if (!input) return kExitBadInput;
+    LoadedDictionary& loaded = *input;
     if (!loaded.failure.empty()) {
       err << "vexword: " << label << " does not load cleanly (" << loaded.failure
           << "); nothing written\n";
       return kExitFindings;
     }
-    const std::size_t errors = CountErrors(LintFindings(*bytes));
-    bytes.reset();  // the store holds copies of its texts
+    AddEngineVerdict(form, loaded.dictionary.IsLoaded(), findings);
+    const std::size_t errors = CountErrors(findings);
     if (errors > 0 && !compile.force) {
       err << "vexword: " << label << " has " << errors << (errors == 1 ? " error" : " errors")
           << "; nothing written (vexword lint " << in_path
@@ -109,44 +77,56 @@ int RunCompile(const std::string& in_path, const std::string& out_path,
       err << "vexword: warning: " << label << " has errors; writing what the engine loaded\n";
     }
     const varnel_private::DictionaryTable& table = *loaded.dictionary.Table();
-    entries = varnel_private::CollectEntries(table);
-    if (entries.size() < loaded.dictionary.Count()) {
+    const varnel_private::FastArray& store = table.Blocks();
+    const std::vector<varnel_private::EntryNumber> numbers =
+        varnel_private::ReachableEntries(store);
+    if (numbers.size() < loaded.dictionary.Count()) {
       // The binary form cannot hold an empty key, and no lookup reaches one,
       // nor an entry of a block without keys.
-      err << "vexword: warning: " << loaded.dictionary.Count() - entries.size()
+      err << "vexword: warning: " << loaded.dictionary.Count() - numbers.size()
           << " entries that no key reaches are left out\n";
     }
-    if (const char* header = table.HeaderText()) header_text = header;
-  }
+    if (const char* header = table.HeaderText()) options.header_text = header;
 
-  varnel_private::BinaryWriteOptions options;
-  options.order = compile.big_endian ? varnel_private::ByteOrder::kBigEndian
-                                     : varnel_private::ByteOrder::kLittleEndian;
-  options.header_text = std::move(header_text);
-  std::string binary;
-  {
-    StringSink sink(binary);
-    std::ostream written(&sink);
-    if (!varnel_private::WriteBinaryDictionary(written, entries, options)) {
+    const auto count = static_cast<std::uint32_t>(numbers.size());
+    const varnel_private::BinaryEntrySource entries = [&store, &numbers](std::uint32_t i) {
+      return varnel_private::StoredTexts(store, numbers[i]);
+    };
+    const varnel_private::BinaryDictionaryWriter writer(count, entries);
+    if (!writer.Storable()) {
       err << "vexword: the entries of " << label << " cannot be stored in a binary dictionary\n";
       return kExitFindings;
     }
+    digests = DigestEntries(count, entries);
+    file.emplace(out_path);
+    if (!file->IsOpen() || !writer.Write(file->Stream(), options) || !file->Close()) {
+      err << "vexword: " << out_path << ": cannot write the file\n";
+      return kExitCannotWrite;
+    }
+    file_size = writer.FileSize(options.header_text);
   }
 
+  // The input's store is gone; its pages go back before the file's store
+  // is built, or the heap would keep them beside it.
+  platform::release_free_heap_memory();
+
   // The file must give back exactly what went in.
-  LoadedDictionary check = LoadDictionary(binary);
-  if (!check.dictionary.IsLoaded() || !check.failure.empty() ||
-      !HoldsExactly(check.dictionary, entries)) {
+  std::ostringstream ignored;
+  std::optional<LoadedDictionary> check = LoadDictionaryFile(file->TemporaryPath(), ignored);
+  if (!check || !check->dictionary.IsLoaded() || !check->failure.empty() ||
+      !HoldsExactly(check->dictionary, digests)) {
     err << "vexword: the binary dictionary does not load back to the same entries; nothing "
            "written\n";
     return kExitFindings;
   }
-  if (!WriteFileWhole(out_path, binary)) {
+  const DictionaryForm written_form = check->form;
+  check.reset();
+  if (!file->Commit()) {
     err << "vexword: " << out_path << ": cannot write the file\n";
     return kExitCannotWrite;
   }
-  out << "wrote " << out_path << ": " << DescribeForm(check.form) << ", " << entries.size()
-      << (entries.size() == 1 ? " entry, " : " entries, ") << binary.size() << " bytes\n";
+  out << "wrote " << out_path << ": " << DescribeForm(written_form) << ", " << digests.size()
+      << (digests.size() == 1 ? " entry, " : " entries, ") << file_size << " bytes\n";
   return 0;
 }
 

@@ -6,46 +6,16 @@
 #include <limits>
 #include <streambuf>
 #include <system_error>
+#include <utility>
 
 #include "dictionary/binary_loader.h"
 #include "dictionary/kt_err_exception.h"
 #include "platform/input_file.h"
 #include "platform/text.h"
+#include "tools/vexword/view_buffer.h"
 
 namespace vexword {
 namespace {
-
-// The bytes as a read-only stream buffer, without a copy: the get area is
-// the whole text, and seeks move within it (the loader rewinds to byte 0).
-class ViewBuffer : public std::streambuf {
- public:
-  explicit ViewBuffer(const std::string& bytes) {
-    char* begin = const_cast<char*>(bytes.data());  // never written: no put area
-    setg(begin, begin, begin + bytes.size());
-  }
-
- protected:
-  pos_type seekoff(off_type off, std::ios_base::seekdir dir,
-                   std::ios_base::openmode which) override {
-    if ((which & std::ios_base::in) == 0) return pos_type(off_type(-1));
-    const off_type base = dir == std::ios_base::beg   ? 0
-                          : dir == std::ios_base::cur ? gptr() - eback()
-                                                      : egptr() - eback();
-    return Place(base, off);
-  }
-  pos_type seekpos(pos_type pos, std::ios_base::openmode which) override {
-    if ((which & std::ios_base::in) == 0) return pos_type(off_type(-1));
-    return Place(0, off_type(pos));
-  }
-
- private:
-  pos_type Place(off_type base, off_type off) {
-    const off_type size = egptr() - eback();
-    if (off < -base || off > size - base) return pos_type(off_type(-1));
-    setg(eback(), eback() + (base + off), egptr());
-    return pos_type(base + off);
-  }
-};
 
 constexpr std::size_t kChunk = 1 << 16;
 // What DetectForm needs of a file's start: the signature, then the version,
@@ -89,22 +59,24 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::ostream& 
   if (in.seekg(0, std::ios::end)) size = in.tellg();
   in.clear();
   in.seekg(0);
+  in.clear();  // a pipe cannot seek, and is read from where it stands
   if (size > 0 && static_cast<std::uintmax_t>(size) < bytes.max_size()) {
     bytes.resize(static_cast<std::size_t>(size));
     in.read(&bytes[0], static_cast<std::streamsize>(size));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
   }
+  // Read on into a chunk of its own, so that a file that has ended (the
+  // usual case) does not make the string grow to twice its size.
+  std::string chunk(kChunk, '\0');
   while (in.good()) {
-    const std::size_t have = bytes.size();
-    bytes.resize(have + kChunk);
-    in.read(&bytes[have], static_cast<std::streamsize>(kChunk));
-    bytes.resize(have + static_cast<std::size_t>(in.gcount()));
+    in.read(&chunk[0], static_cast<std::streamsize>(kChunk));
+    bytes.append(chunk, 0, static_cast<std::size_t>(in.gcount()));
   }
   if (in.bad()) {
     err << "vexword: " << path << ": read error\n";
     return std::nullopt;
   }
-  return bytes;
+  return std::optional<std::string>(std::move(bytes));
 }
 
 std::optional<LoadedDictionary> LoadDictionaryFile(const std::string& path, std::ostream& err) {
@@ -126,25 +98,38 @@ std::optional<LoadedDictionary> LoadDictionaryFile(const std::string& path, std:
   return loaded;
 }
 
-bool WriteFileWhole(const std::string& path, const std::string& bytes) {
-  namespace fs = std::filesystem;
-  const fs::path target = fs::u8path(path);
-  fs::path temporary = target;
-  temporary += ".tmp";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      return false;
-    }
-  }
+FileReplacement::FileReplacement(const std::string& path)
+    : target_(std::filesystem::u8path(path)), temporary_(target_) {
+  temporary_ += ".tmp";
+  stream_.open(temporary_, std::ios::binary | std::ios::trunc);
+}
+
+FileReplacement::~FileReplacement() {
+  if (committed_) return;
+  if (stream_.is_open()) stream_.close();
+  std::error_code ignored;
+  std::filesystem::remove(temporary_, ignored);
+}
+
+bool FileReplacement::Close() {
+  if (!stream_.is_open()) return false;
+  stream_.close();
+  return static_cast<bool>(stream_);
+}
+
+bool FileReplacement::Commit() {
+  if (stream_.is_open() && !Close()) return false;
   std::error_code ec;
-  fs::rename(temporary, target, ec);
-  if (ec) fs::remove(temporary, ec);
-  return !ec;
+  std::filesystem::rename(temporary_, target_, ec);
+  committed_ = !ec;
+  return committed_;
+}
+
+bool WriteFileWhole(const std::string& path, const std::string& bytes) {
+  FileReplacement file(path);
+  if (!file.IsOpen()) return false;
+  file.Stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return file.Close() && file.Commit();
 }
 
 LoadedDictionary LoadDictionary(const std::string& bytes) {

@@ -2,6 +2,8 @@
 // mode).
 #pragma once
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -36,6 +38,32 @@ std::optional<LoadedDictionary> LoadDictionaryFile(const std::string& path, std:
 // Writes `bytes` as the whole file at `path` (UTF-8) through a temporary
 // file beside it, so that a failed write never leaves a cut file behind.
 bool WriteFileWhole(const std::string& path, const std::string& bytes);
+
+// A file written as a temporary file beside `path` (UTF-8) and put in its
+// place only by Commit, so that a failed or refused write leaves whatever
+// was at `path` untouched; the temporary file is removed unless committed.
+class FileReplacement {
+ public:
+  explicit FileReplacement(const std::string& path);
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+  ~FileReplacement();
+
+  bool IsOpen() const { return stream_.is_open(); }
+  std::ostream& Stream() { return stream_; }
+  // The temporary file (UTF-8), to read back what was written.
+  std::string TemporaryPath() const { return temporary_.u8string(); }
+  // Flushes and closes the stream; false when a write failed.
+  bool Close();
+  // Replaces `path` by the closed temporary file; false when it cannot.
+  bool Commit();
+
+ private:
+  std::filesystem::path target_;
+  std::filesystem::path temporary_;
+  std::ofstream stream_;
+  bool committed_ = false;
+};
 
 // Loads the bytes in block mode. A conversion failure is recorded, not
 // raised; the entries read before it stay.

@@ -1,11 +1,12 @@
 #include "tools/vexword/dictionary_form.h"
 
+#include <istream>
 #include <memory>
-#include <sstream>
 
 #include "dictionary/binary_loader.h"
 #include "dictionary/dictionary_reader.h"
 #include "dictionary/vexword_dictionary.h"
+#include "tools/vexword/view_buffer.h"
 
 namespace vexword {
 namespace {
@@ -20,7 +21,8 @@ DictionaryForm DetectForm(const std::string& bytes) {
   DictionaryForm form;
   // The engine's own choices: its reader for the text form, its test for the
   // binary form.
-  std::istringstream stream(bytes, std::ios::binary);
+  ViewBuffer view(bytes);
+  std::istream stream(&view);
   {
     const std::unique_ptr<varnel_private::DictionaryReader> reader =
         varnel_private::CreateReader(stream);

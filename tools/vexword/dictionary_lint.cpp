@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
-#include <sstream>
+#include <istream>
+#include <iterator>
+#include <utility>
 
 #include "dictionary/binary_loader.h"
 #include "dictionary/entry_syntax.h"
@@ -14,6 +15,7 @@
 #include "tools/vexword/entry_text.h"
 #include "tools/vexword/text_lines.h"
 #include "tools/vexword/value_lint.h"
+#include "tools/vexword/view_buffer.h"
 
 namespace vexword {
 namespace {
@@ -114,8 +116,7 @@ std::string ShownKey(const std::string& key) {
 }
 
 void LintDuplicates(const KeyLines& keys, std::vector<LintFinding>& findings) {
-  for (const auto& [key, lines] : keys) {
-    if (lines.size() < 2) continue;
+  for (const auto& [key, lines] : keys.Repeated()) {
     std::string list;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       list += (i == 0 ? "" : i + 1 == lines.size() ? " and " : ", ") + std::to_string(lines[i]);
@@ -197,7 +198,7 @@ void LintLine(const TextLine& line, KeyLines& keys, std::vector<LintFinding>& fi
   if (key.empty()) add(Severity::kWarning, "the key is empty: no lookup can find this entry");
   for (std::string& message : LintValue(value)) add(Severity::kWarning, std::move(message));
 
-  keys[key].push_back(line.number);
+  keys.Add(key, line.number);
 }
 
 void LintBinary(const std::string& bytes, const DictionaryForm& form,
@@ -209,7 +210,8 @@ void LintBinary(const std::string& bytes, const DictionaryForm& form,
   }
   // The loader says what broke and where.
   varnel_private::DictionaryTable table(true);
-  std::istringstream stream(bytes, std::ios::binary);
+  ViewBuffer view(bytes);
+  std::istream stream(&view);
   try {
     const varnel_private::LoadStatus status = varnel_private::LoadBinaryDictionary(stream, table);
     if (!status.ok()) {
@@ -223,44 +225,72 @@ void LintBinary(const std::string& bytes, const DictionaryForm& form,
   }
 }
 
+// The findings of the bytes without the engine's verdict.
+void LintInto(const std::string& bytes, DictionaryReport& report) {
+  std::vector<LintFinding>& findings = report.findings;
+  const DictionaryForm& form = report.form;
+  if (form.binary) {
+    LintBinary(bytes, form, findings);
+    return;
+  }
+  if (form.encoding == TextEncoding::kMultibyte) LintUtf8(bytes, form, findings);
+
+  // Each line is looked at as it is read; the findings of the lines' ends
+  // come before those of the entries, as the lines come before the entries.
+  std::vector<LintFinding> line_findings;
+  std::vector<LintFinding> entry_findings;
+  try {
+    line_findings = ForEachTextLine(bytes, form.encoding, [&](const TextLine& line) {
+      LintLine(line, report.key_lines, entry_findings);
+    });
+  } catch (const varnel_private::KtErrException& e) {
+    report.key_lines.Clear();
+    findings.push_back(
+        {0, Severity::kError, std::string("the text cannot be converted (") + e.what() + ")"});
+    return;
+  }
+  findings.insert(findings.end(), line_findings.begin(), line_findings.end());
+  findings.insert(findings.end(), std::make_move_iterator(entry_findings.begin()),
+                  std::make_move_iterator(entry_findings.end()));
+  LintDuplicates(report.key_lines, findings);
+  SortFindings(findings);
+}
+
 }  // namespace
 
 DictionaryReport LintDictionary(const std::string& bytes) {
   DictionaryReport report;
-  std::vector<LintFinding>& findings = report.findings;
-  const DictionaryForm form = DetectForm(bytes);
-  report.form = form;
-  const LoadedDictionary loaded = LoadDictionary(bytes);
-  report.loaded = loaded.dictionary.IsLoaded() && loaded.failure.empty();
-  report.entries = loaded.dictionary.Count();
-  if (form.binary) {
-    LintBinary(bytes, form, findings);
-    return report;
+  report.form = DetectForm(bytes);
+  {
+    const LoadedDictionary loaded = LoadDictionary(bytes);
+    report.loaded = loaded.dictionary.IsLoaded() && loaded.failure.empty();
+    report.entries = loaded.dictionary.Count();
   }
-  if (form.encoding == TextEncoding::kMultibyte) LintUtf8(bytes, form, findings);
-
-  TextLines lines;
-  try {
-    lines = SplitTextLines(bytes, form.encoding);
-  } catch (const varnel_private::KtErrException& e) {
-    findings.push_back(
-        {0, Severity::kError, std::string("the text cannot be converted (") + e.what() + ")"});
-    return report;
-  }
-  findings.insert(findings.end(), lines.findings.begin(), lines.findings.end());
-  for (const TextLine& line : lines.lines) LintLine(line, report.key_lines, findings);
-  LintDuplicates(report.key_lines, findings);
-
-  // Whatever we missed, the engine has the last word on whether it loads.
-  if (!HasErrors(findings) && !report.loaded) {
-    findings.push_back({0, Severity::kError, "the engine refuses this dictionary"});
-  }
-  SortFindings(findings);
+  LintInto(bytes, report);
+  AddEngineVerdict(report.form, report.loaded, report.findings);
   return report;
 }
 
 std::vector<LintFinding> LintFindings(const std::string& bytes) {
   return LintDictionary(bytes).findings;
+}
+
+std::vector<LintFinding> LintWithoutLoading(const std::string& bytes) {
+  DictionaryReport report;
+  report.form = DetectForm(bytes);
+  LintInto(bytes, report);
+  return std::move(report.findings);
+}
+
+void AddEngineVerdict(const DictionaryForm& form, bool engine_loads,
+                      std::vector<LintFinding>& findings) {
+  // A binary file's damage is the loader's own finding already.
+  if (form.binary) return;
+  // Whatever we missed, the engine has the last word on whether it loads.
+  if (!HasErrors(findings) && !engine_loads) {
+    findings.push_back({0, Severity::kError, "the engine refuses this dictionary"});
+    SortFindings(findings);
+  }
 }
 
 }  // namespace vexword

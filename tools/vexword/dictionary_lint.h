@@ -2,24 +2,21 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "tools/vexword/dictionary_form.h"
+#include "tools/vexword/key_lines.h"
 #include "tools/vexword/lint_finding.h"
 
 namespace vexword {
-
-// Key bytes -> the lines that give them, in file order (text files only).
-using KeyLines = std::map<std::string, std::vector<std::uint32_t>>;
 
 struct DictionaryReport {
   DictionaryForm form;
   std::vector<LintFinding> findings;  // in line order, whole-file findings first
   bool loaded = false;                // as the launcher would find it
   std::uint32_t entries = 0;          // as the engine counts them
-  KeyLines key_lines;
+  KeyLines key_lines;                 // text files only
   // Filled by the launcher-keys check only.
   bool launcher_keys_checked = false;
   std::uint32_t launcher_keys_present = 0;  // with a non-empty text
@@ -37,5 +34,15 @@ DictionaryReport LintDictionary(const std::string& bytes);
 
 // The same findings only.
 std::vector<LintFinding> LintFindings(const std::string& bytes);
+
+// For a caller that loads the bytes itself, after freeing them: the same
+// findings without the engine's verdict on the bytes, which AddEngineVerdict
+// then adds. The bytes are not loaded, and no line or key is kept longer
+// than it takes to look at it.
+std::vector<LintFinding> LintWithoutLoading(const std::string& bytes);
+// `engine_loads` tells whether the engine loads the bytes of that form
+// (loaded, and no conversion failure).
+void AddEngineVerdict(const DictionaryForm& form, bool engine_loads,
+                      std::vector<LintFinding>& findings);
 
 }  // namespace vexword

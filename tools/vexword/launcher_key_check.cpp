@@ -58,9 +58,7 @@ std::string LikelyMeant(const std::string& key) {
 std::string Shown(const std::string& key) { return "\"" + ToUtf8(KeyText(key)) + "\""; }
 
 std::uint32_t FirstLine(const KeyLines& lines, const std::string& key, bool last) {
-  const auto found = lines.find(key);
-  if (found == lines.end() || found->second.empty()) return 0;
-  return last ? found->second.back() : found->second.front();
+  return last ? lines.LastLine(key) : lines.FirstLine(key);
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 // as an editor does and tells the localizer where a zero cut the input.
 #include "tools/vexword/text_lines.h"
 
+#include <istream>
 #include <memory>
-#include <sstream>
 
 #include "dictionary/dictionary_reader.h"
+#include "tools/vexword/view_buffer.h"
 
 namespace vexword {
 namespace {
@@ -58,7 +59,16 @@ std::size_t PositionOf(std::istream& stream, std::size_t size) {
 
 TextLines SplitTextLines(const std::string& bytes, TextEncoding encoding) {
   TextLines out;
-  std::istringstream stream(bytes, std::ios::binary);
+  out.findings =
+      ForEachTextLine(bytes, encoding, [&out](const TextLine& line) { out.lines.push_back(line); });
+  return out;
+}
+
+std::vector<LintFinding> ForEachTextLine(const std::string& bytes, TextEncoding encoding,
+                                         const std::function<void(const TextLine&)>& each) {
+  std::vector<LintFinding> findings;
+  ViewBuffer view(bytes);
+  std::istream stream(&view);
   // As the engine loads: the reader chosen by the mark, the stream then read
   // from byte 0 (so a UTF-16 file's first line starts with U+FEFF).
   const std::unique_ptr<varnel_private::DictionaryReader> reader =
@@ -68,34 +78,39 @@ TextLines SplitTextLines(const std::string& bytes, TextEncoding encoding) {
   EditorLines editor(bytes, encoding);
   const std::size_t unit = editor.UnitSize();
   std::size_t start = 0;
+  TextLine line_text;
   bool cut_by_zero = false;  // the line before ended at a zero
   while (const platform::utf16_char* line = reader->ReadLine()) {
     const std::size_t end = PositionOf(stream, bytes.size());
     const std::uint32_t number = editor.LineAt(start);
     if (cut_by_zero && line[0] != 0) {
-      out.findings.push_back({number, Severity::kWarning,
-                              "a zero character splits this line: the text after it is read as "
-                              "a line of its own"});
+      findings.push_back({number, Severity::kWarning,
+                          "a zero character splits this line: the text after it is read as "
+                          "a line of its own"});
     }
     cut_by_zero = end >= start + unit && end - unit < bytes.size() &&
                   editor.UnitAt(end - unit) == 0 && reader->LineLength() > 0;
-    if (line[0] != 0) out.lines.push_back({number, std::u16string(line, reader->LineLength())});
+    if (line[0] != 0) {
+      line_text.number = number;
+      line_text.text.assign(line, reader->LineLength());
+      each(line_text);
+    }
     start = end;
   }
   // The reader stops at a zero that starts a line, or at the end.
   const std::size_t stop = PositionOf(stream, bytes.size());
   if (stop < bytes.size() && stop / unit * unit == stop && stop >= unit) {
     if (stop + (bytes.size() % unit) < bytes.size() && editor.UnitAt(stop - unit) == 0) {
-      out.findings.push_back({editor.LineAt(stop - unit), Severity::kError,
-                              "a zero character here ends the dictionary: everything after "
-                              "it is ignored"});
+      findings.push_back({editor.LineAt(stop - unit), Severity::kError,
+                          "a zero character here ends the dictionary: everything after "
+                          "it is ignored"});
     }
   }
   if (unit == 2 && bytes.size() % 2 != 0) {
-    out.findings.push_back({editor.LineAt(bytes.size() - 1), Severity::kWarning,
-                            "the file has an odd number of bytes: the last byte is ignored"});
+    findings.push_back({editor.LineAt(bytes.size() - 1), Severity::kWarning,
+                        "the file has an odd number of bytes: the last byte is ignored"});
   }
-  return out;
+  return findings;
 }
 
 }  // namespace vexword

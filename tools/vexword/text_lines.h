@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,10 @@ struct TextLines {
 // with U+FEFF; multibyte lines are converted from the ANSI code page. Empty
 // lines are left out. Raises KtErrException when a line cannot be converted.
 TextLines SplitTextLines(const std::string& bytes, TextEncoding encoding);
+
+// The same lines handed to `each` one at a time, without keeping them; the
+// returned findings are those SplitTextLines gives.
+std::vector<LintFinding> ForEachTextLine(const std::string& bytes, TextEncoding encoding,
+                                         const std::function<void(const TextLine&)>& each);
 
 }  // namespace vexword
