@@ -117,15 +117,7 @@ class Reader {
       out->resize(static_cast<std::size_t>(count));
       return Bytes(out->data(), out->size(), what);
     }
-    const std::uint64_t at = offset_;
-    while (count > 0) {
-      const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(count, kChunk));
-      const std::size_t size = out->size();
-      out->resize(size + chunk);
-      if (!Bytes(out->data() + size, chunk, what)) return Restart(what, at);
-      count -= chunk;
-    }
-    return true;
+    return Append(out, count, what);
   }
 
   // One field of a run that is read whole.
