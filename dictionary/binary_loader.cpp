@@ -14,18 +14,12 @@
 #include "dictionary/code_page_conversion.h"
 #include "dictionary/dictionary_entry.h"
 #include "dictionary/key_hash.h"
+#include "dictionary/unit_scan.h"
 #include "dictionary/wide_buffer.h"
 
 namespace varnel_private {
 
 namespace {
-
-bool MachineIsBigEndian() noexcept {
-  const std::uint16_t probe = 1;
-  unsigned char first = 0;
-  std::memcpy(&first, &probe, 1);
-  return first == 0;
-}
 
 template <typename Allocator>
 void SwapEach(std::vector<std::uint16_t, Allocator>& values) noexcept {
@@ -185,7 +179,7 @@ class Reader {
         count -= chunk;
       }
     }
-    if (big != MachineIsBigEndian()) SwapEach(*out);
+    if (big != HostIsBigEndian()) SwapEach(*out);
     return true;
   }
 
@@ -362,7 +356,7 @@ bool ReadBlockArrays(Reader& in, EntryBlock& block, const BlockHead& head, bool 
   view(block.value_lengths, count, 2);
   if (block.has_keys) view(block.key_pool, head.key_pool_size, 1);
   view(block.value_pool, head.value_pool_size, 1);
-  if (big != MachineIsBigEndian()) {
+  if (big != HostIsBigEndian()) {
     SwapEach(block.key_offsets);
     SwapEach(block.key_lengths);
     SwapEach(block.value_offsets);
