@@ -189,6 +189,30 @@ TEST(EntrySyntaxTest, SplitKeyValueOfNarrowKeys) {
   }
 }
 
+// A line parsed from its bytes gives what parsing its converted units gives.
+void ExpectAsIfConvertedWhole(const std::string& line) {
+  SCOPED_TRACE(line);
+  for (bool block_mode : {true, false}) {
+    DictionaryTable from_bytes(block_mode);
+    LineScratch scratch;
+    ParseMultibyteLine(from_bytes, line.data(), static_cast<std::uint32_t>(line.size()), scratch);
+    DictionaryTable from_units(block_mode);
+    WideBuffer units(16);
+    ConvertToWide(line.data(), static_cast<std::uint32_t>(line.size()), units, nullptr);
+    units.Append(0);
+    if (units.Data()[0] != 0) ParseLine(from_units, units.Data(), units.Length() - 1, scratch);
+    EXPECT_EQ(from_bytes.IsLoaded(), from_units.IsLoaded());
+    EXPECT_EQ(from_bytes.EntryCount(), from_units.EntryCount());
+    const std::vector<BinaryEntry> a = CollectEntries(from_bytes);
+    const std::vector<BinaryEntry> b = CollectEntries(from_units);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i].key, b[i].key);
+      EXPECT_EQ(a[i].value, b[i].value);
+    }
+  }
+}
+
 // A multibyte line parsed from its bytes gives the table that converting the
 // whole line and parsing its units gives: the same entries, count and loaded
 // flag. Lines are put together from quotation marks, markers, equals signs,
@@ -215,25 +239,31 @@ TEST(EntrySyntaxTest, MultibyteLineAsIfConvertedWhole) {
     }
     lines.push_back(line);
   }
-  for (const std::string& line : lines) {
-    SCOPED_TRACE(line);
-    for (bool block_mode : {true, false}) {
-      DictionaryTable from_bytes(block_mode);
-      LineScratch scratch;
-      ParseMultibyteLine(from_bytes, line.data(), static_cast<std::uint32_t>(line.size()), scratch);
-      DictionaryTable from_units(block_mode);
-      WideBuffer units(16);
-      ConvertToWide(line.data(), static_cast<std::uint32_t>(line.size()), units, nullptr);
-      units.Append(0);
-      if (units.Data()[0] != 0) ParseLine(from_units, units.Data(), units.Length() - 1, scratch);
-      EXPECT_EQ(from_bytes.IsLoaded(), from_units.IsLoaded());
-      EXPECT_EQ(from_bytes.EntryCount(), from_units.EntryCount());
-      const std::vector<BinaryEntry> a = CollectEntries(from_bytes);
-      const std::vector<BinaryEntry> b = CollectEntries(from_units);
-      ASSERT_EQ(a.size(), b.size());
-      for (std::size_t i = 0; i < a.size(); ++i) {
-        EXPECT_EQ(a[i].key, b[i].key);
-        EXPECT_EQ(a[i].value, b[i].value);
+  for (const std::string& line : lines) ExpectAsIfConvertedWhole(line);
+}
+
+// Values whose ASCII start is widened and scanned many bytes a step: each
+// byte that ends that start (a quote, escape or entity lead, a byte from
+// 0x80 on) at every position of values of every length around the step,
+// alone or with more of them after it, with and without a closing quote and
+// with bytes from 0x80 on after that quote.
+TEST(EntrySyntaxTest, MultibyteValuesEndingTheirAsciiStartAnywhere) {
+  const std::vector<std::string> marks = {"\"",      "\\",   "\\\"", "^",    "^[",   "#",
+                                          "#{endl}", "\xE9", "\x80", "\x93", "\xFF", "&"};
+  const std::vector<std::string> ends = {"", "\"", "\"\xE9x", "\"  \x93"};
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (const std::string& mark : marks) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        std::string value;
+        for (std::size_t i = 0; i < length; ++i) {
+          if (i == at) value += mark;
+          value += static_cast<char>('a' + i % 26);
+        }
+        if (at == length) value += mark;
+        for (const std::string& end : ends) {
+          ExpectAsIfConvertedWhole("\"$$$/k=" + value + end);
+          ExpectAsIfConvertedWhole("\"$$$/k=" + std::string(length, 'v') + end + value);
+        }
       }
     }
   }
