@@ -74,7 +74,9 @@ class BlockLoad {
       if (stop != end) {
         const auto length = static_cast<std::size_t>(stop - next);
         if (length == 0 && *stop == '\0') return false;
-        begin_ += length + 1;
+        // The LF of a CR LF pair ends an empty line, which adds nothing:
+        // it is passed over with the CR when it has been read.
+        begin_ += length + (*stop == '\r' && end - stop >= 2 && stop[1] == '\n' ? 2 : 1);
         if (length != 0) ByteLine(next, length);
         continue;
       }
@@ -95,7 +97,9 @@ class BlockLoad {
       const std::size_t length = FindWideStop(Bytes() + begin_, count, false);
       if (length != count) {
         if (length == 0 && units[first] == 0) return false;
-        begin_ += 2 * (length + 1);
+        // As for bytes: the LF of a CR LF pair is passed over with the CR.
+        const utf16_char* at = units + first + length;
+        begin_ += 2 * (length + (*at == u'\r' && count - length >= 2 && at[1] == u'\n' ? 2 : 1));
         if (length != 0) UnitLine(units + first, length);
         continue;
       }
