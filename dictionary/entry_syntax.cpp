@@ -96,11 +96,18 @@ void NarrowKey(const utf16_char* units, std::uint32_t length, char* key) {
 #ifdef VARNEL_SCAN_SSE2
   // Sixteen at a time: the low bytes packed (no saturation once masked).
   const __m128i low_bytes = unit_scan::Lanes(0x00FF);
-  for (; length - i >= 16; i += 16) {
+  const auto step = [&](std::uint32_t at) {
     const __m128i packed =
-        _mm_packus_epi16(_mm_and_si128(unit_scan::Load16(units + i), low_bytes),
-                         _mm_and_si128(unit_scan::Load16(units + i + 8), low_bytes));
-    std::memcpy(key + i, &packed, sizeof packed);
+        _mm_packus_epi16(_mm_and_si128(unit_scan::Load16(units + at), low_bytes),
+                         _mm_and_si128(unit_scan::Load16(units + at + 8), low_bytes));
+    std::memcpy(key + at, &packed, sizeof packed);
+  };
+  for (; length - i >= 16; i += 16) step(i);
+  // The last partial step overlaps the one before (writing the same bytes
+  // again).
+  if (i != length && length >= 16) {
+    step(length - 16);
+    return;
   }
 #endif
   if (unit_scan::HostIsLittleEndian()) {

@@ -168,6 +168,25 @@ TEST(EntrySyntaxTest, FindUnescapedQuote) {
   EXPECT_EQ(FindUnescapedQuote(first), first);
 }
 
+// A key narrowed from its units keeps each unit's low byte, at every length
+// around the many-units-a-step paths and their last partial step, and
+// writes nothing past its end.
+TEST(EntrySyntaxTest, NarrowKeyKeepsEachLowByte) {
+  for (std::uint32_t length = 0; length <= 50; ++length) {
+    SCOPED_TRACE(length);
+    std::u16string units(length, u'a');
+    std::string expected(length, 'a');
+    for (std::uint32_t i = 0; i < length; ++i) {
+      units[i] = static_cast<char16_t>(0x2F + 7 * i + (i % 3 == 0 ? 0x0100 * i : 0));
+      expected[i] = static_cast<char>(units[i] & 0xFF);
+    }
+    std::string key(length + 8, '#');
+    NarrowKey(units.data(), length, &key[0]);
+    EXPECT_EQ(key.substr(0, length), expected);
+    EXPECT_EQ(key.substr(length), std::string(8, '#'));
+  }
+}
+
 TEST(EntrySyntaxTest, SplitKeyValueOfNarrowKeys) {
   struct Case {
     std::string text;

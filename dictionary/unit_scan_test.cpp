@@ -101,5 +101,27 @@ TEST(UnitScanTest, ByteScansFindTheFirstMarkedByte) {
   }
 }
 
+// FindAnyByteOrHigh from every start: marks before the start are passed
+// over (the last partial step reads them too), the first at or after it
+// found, at every length around the steps.
+TEST(UnitScanTest, AnyByteOrHighFromEveryStart) {
+  const char marks[] = {'"', '\\', '=', static_cast<char>(0x80), static_cast<char>(0xFF)};
+  for (std::uint32_t length = 0; length <= 40; ++length) {
+    for (std::uint32_t from = 0; from <= length; ++from) {
+      for (const char mark : marks) {
+        for (std::uint32_t at = 0; at <= length; ++at) {
+          // Marks everywhere before the start, and one at `at` after it.
+          std::string text(length, 'x');
+          for (std::uint32_t i = 0; i < from; ++i) text[i] = mark;
+          if (at >= from && at < length) text[at] = mark;
+          const std::uint32_t expected = at >= from && at < length ? at : length;
+          EXPECT_EQ(FindAnyByteOrHigh(text.data(), from, length, '"', '\\', '='), expected)
+              << "length " << length << " from " << from << " at " << at << " mark " << int{mark};
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace varnel_private
