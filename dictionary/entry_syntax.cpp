@@ -220,8 +220,58 @@ bool SplitKeyValue(const char* text, std::uint32_t length, KeyValueSplit& split)
   return Split(text, length, split);
 }
 
+namespace {
+
+// The entry of a line whose key region holds no backslash and whose value
+// needs no decoding up to its closing quote (or the line end), found in two
+// scans: the key region up to its equals sign or closing quote, then the
+// value up to its closing quote, which is unescaped when no backslash stops
+// the scan first. False when the line is not of that shape; the full parse
+// decides it then.
+bool FindPlainLineEntry(const utf16_char* line, std::uint32_t length, LineEntry& entry,
+                        LineOutcome& outcome) {
+  const std::uint32_t q1 = FindUnescapedQuote(line, length);
+  if (q1 == length) return false;
+  const std::uint32_t region = q1 + 1;
+  const std::uint32_t end =
+      region + FindAnyUnit(line + region, length - region, u'=', kQuote, kBackslash);
+  if (end == length || line[end] == kBackslash) return false;
+  // As Split checks the marker: the units before the end are the region's.
+  if (line[region] == u'$' &&
+      (end - region < 3 || line[region + 1] != u'$' || line[region + 2] != u'$')) {
+    outcome = LineOutcome::kRefused;
+    return true;
+  }
+  const std::uint32_t key_start = line[region] == u'$' ? region + 3 : region;
+  std::uint32_t value_start = end;
+  std::uint32_t value_length = 0;
+  if (line[end] == u'=') {
+    value_start = end + 1;
+    value_length = PlainRun(line + value_start, length - value_start, kQuote);
+    if (value_start + value_length != length && line[value_start + value_length] != kQuote) {
+      return false;
+    }
+  }
+  const std::uint32_t key_length = end - key_start;
+  if (key_length > kMaxStoredBytes || value_length > kMaxStoredBytes / 2) {
+    outcome = LineOutcome::kRefused;
+    return true;
+  }
+  entry.key_bytes = nullptr;
+  entry.key_units = line + key_start;
+  entry.key_length = key_length;
+  entry.value = line + value_start;
+  entry.value_length = value_length;
+  outcome = LineOutcome::kEntry;
+  return true;
+}
+
+}  // namespace
+
 LineOutcome FindLineEntry(const utf16_char* line, std::uint32_t length, LineScratch& scratch,
                           LineEntry& entry) {
+  LineOutcome outcome = LineOutcome::kNothing;
+  if (FindPlainLineEntry(line, length, entry, outcome)) return outcome;
   const EntryRegion where = FindEntryRegion(line, length);
   const utf16_char* region = line + where.start;
   const std::uint32_t region_length = where.length;

@@ -43,6 +43,14 @@ TEST(EntrySyntaxTest, OneLineGivesOneEntry) {
       {u"\uFEFF$$$/k=v", "\xFF$$$/k", u"v"},
       {u"\uFEFF\"$$$/k=v\"", "/k", u"v"},
       {u"a\\\"b\"$$$/k=v\"", "/k", u"v"},  // an escaped quotation mark starts no region
+      // Keys keep their backslashes, and an escaped quotation mark ends no
+      // region; a quotation mark before any "=" ends it.
+      {u"\"$$$/a\\\"b=c\"", "/a\\\"b", u"c"},
+      {u"\"$$$/a\\b=c\"", "/a\\b", u"c"},
+      {u"\"$$$/k\\\"", "/k\\\"", u""},
+      {u"\"$$$/k\"=v\"", "/k", u""},
+      {u"\"$$$/k=a#b\"", "/k", u"a#b"},
+      {u"\"$$$/k=a\"b\"", "/k", u"a"},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
@@ -110,7 +118,8 @@ TEST(EntrySyntaxTest, KeyBytesAtAnyOffset) {
 }
 
 TEST(EntrySyntaxTest, MalformedKeyMarkerClearsLoadedAndAddsNothing) {
-  for (const char16_t* line : {u"\"$x=1\"", u"\"$$x=1\"", u"$ a remark", u"\"$\"", u"$$"}) {
+  for (const char16_t* line : {u"\"$x=1\"", u"\"$$x=1\"", u"$ a remark", u"\"$\"", u"$$",
+                               u"\"$$=x\"", u"\"$=x\"", u"\"$$\"", u"\"$\"=1\"", u"\"$$\\$=1\""}) {
     DictionaryTable table(true);
     ParseLine(table, line);
     EXPECT_FALSE(table.IsLoaded());
@@ -138,6 +147,11 @@ TEST(EntrySyntaxTest, OverlongKeyOrValueIsRefused) {
       {u"/k=" + std::u16string(32768, u'v'), false},
       {std::u16string(65535, u'k') + u"=v", true},
       {std::u16string(65536, u'k') + u"=v", false},
+      {u"\"/k=" + std::u16string(32767, u'v') + u"\"", true},
+      {u"\"/k=" + std::u16string(32768, u'v') + u"\"", false},
+      {u"\"" + std::u16string(65535, u'k') + u"=v\"", true},
+      {u"\"" + std::u16string(65536, u'k') + u"=v\"", false},
+      {u"\"" + std::u16string(65536, u'k') + u"\"", false},
   };
   for (bool block_mode : {true, false}) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
