@@ -228,11 +228,20 @@ std::uint32_t PlainRun(const utf16_char* text, std::uint32_t length, utf16_char 
         _mm_cmpeq_epi16(v, stops));
   };
   // Sixteen units a step: the two halves' flags packed to one bit per unit.
+  const auto step = [&](std::uint32_t at) {
+    return unit_scan::Mask(_mm_packs_epi16(flags(unit_scan::Load16(text + at)),
+                                           flags(unit_scan::Load16(text + at + 8))));
+  };
   for (; length - i >= 16; i += 16) {
-    const __m128i packed =
-        _mm_packs_epi16(flags(unit_scan::Load16(text + i)), flags(unit_scan::Load16(text + i + 8)));
-    const unsigned found = unit_scan::Mask(packed);
+    const unsigned found = step(i);
     if (found != 0) return i + unit_scan::LowestSetBit(found);
+  }
+  if (i != length && length >= 16) {
+    // The last partial step over the last sixteen units, those before `i`
+    // left out.
+    const std::uint32_t last = length - 16;
+    const unsigned found = step(last) >> (i - last);
+    return found != 0 ? i + unit_scan::LowestSetBit(found) : length;
   }
   for (; length - i >= 8; i += 8) {
     const unsigned found = unit_scan::Mask(flags(unit_scan::Load16(text + i)));
