@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -194,11 +195,12 @@ class BlockLoad {
     } else {
       NarrowKey(entry.key_units, entry.key_length, reinterpret_cast<char*>(key));
     }
-    hashes_.push_back(KeyIndex::FullHash(key, entry.key_length));
-    block_.key_offsets.push_back(static_cast<std::uint32_t>(key_at));
-    block_.key_lengths.push_back(static_cast<std::uint16_t>(entry.key_length));
-    block_.value_offsets.push_back(static_cast<std::uint32_t>(at));
-    block_.value_lengths.push_back(static_cast<std::uint16_t>(value_bytes));
+    const std::size_t n = block_.count;
+    hashes_[n] = KeyIndex::FullHash(key, entry.key_length);
+    key_offsets_[n] = static_cast<std::uint32_t>(key_at);
+    key_lengths_[n] = static_cast<std::uint16_t>(entry.key_length);
+    value_offsets_[n] = static_cast<std::uint32_t>(at);
+    value_lengths_[n] = static_cast<std::uint16_t>(value_bytes);
     ++block_.count;
     key_bytes_ += entry.key_length;
     value_bytes_ += value_bytes;
@@ -226,8 +228,7 @@ class BlockLoad {
 
   bool HasRoom(std::size_t key_need, std::size_t value_need) const {
     return open_ && block_.key_pool.size() - keys_used_ >= key_need &&
-           block_.value_pool.size() - values_used_ >= value_need &&
-           block_.key_offsets.size() < block_.key_offsets.capacity();
+           block_.value_pool.size() - values_used_ >= value_need && block_.count < entry_room_;
   }
 
   // Gives the open block room for the rest of the input as estimated (and
@@ -243,12 +244,24 @@ class BlockLoad {
     };
     grow_pool(block_.key_pool, keys_used_, std::max(estimate.keys, key_need));
     grow_pool(block_.value_pool, values_used_, std::max(estimate.values, value_need));
-    const std::size_t entries = block_.count + std::max<std::size_t>(estimate.entries, 1);
-    block_.key_offsets.reserve(entries);
-    block_.key_lengths.reserve(entries);
-    block_.value_offsets.reserve(entries);
-    block_.value_lengths.reserve(entries);
-    hashes_.reserve(entries);
+    SizeEntries(block_.count + std::max<std::size_t>(estimate.entries, 1));
+  }
+
+  // Gives the entry arrays room for `entries`, keeping the block's entries.
+  void SizeEntries(std::size_t entries) {
+    const std::size_t count = block_.count;
+    const auto grow = [count, entries](auto& values) {
+      std::remove_reference_t<decltype(values)> grown;
+      grown.resize(entries);
+      if (count != 0) std::memcpy(grown.data(), values.data(), count * sizeof values[0]);
+      values.swap(grown);
+    };
+    grow(key_offsets_);
+    grow(key_lengths_);
+    grow(value_offsets_);
+    grow(value_lengths_);
+    grow(hashes_);
+    entry_room_ = entries;
   }
 
   // Input bytes not yet parsed, as far as the stream tells; 0 when unknown.
@@ -305,13 +318,7 @@ class BlockLoad {
     block_.value_pool.resize(std::max(values, value_need));
     keys_used_ = 0;
     values_used_ = 0;
-    entries = std::max<std::size_t>(entries, 1);
-    block_.key_offsets.reserve(entries);
-    block_.key_lengths.reserve(entries);
-    block_.value_offsets.reserve(entries);
-    block_.value_lengths.reserve(entries);
-    hashes_.clear();
-    hashes_.reserve(entries);
+    SizeEntries(std::max<std::size_t>(entries, 1));
     open_ = true;
   }
 
@@ -321,6 +328,17 @@ class BlockLoad {
     if (block_.count == 0) return;
     block_.key_pool.resize(keys_used_);  // no reallocation: only smaller
     block_.value_pool.resize(values_used_);
+    const std::size_t count = block_.count;
+    const auto adopt = [count](auto& column, auto& values) {
+      values.resize(count);
+      column.Adopt(std::move(values));
+      values = {};
+    };
+    adopt(block_.key_offsets, key_offsets_);
+    adopt(block_.key_lengths, key_lengths_);
+    adopt(block_.value_offsets, value_offsets_);
+    adopt(block_.value_lengths, value_lengths_);
+    hashes_.resize(count);
     // The entries still to come, if the input continues as it went, so that
     // the index grows once for the whole load.
     const double per_byte = static_cast<double>(entries_) / static_cast<double>(input_bytes_);
@@ -346,7 +364,14 @@ class BlockLoad {
 
   LineScratch scratch_;
   EntryBlock block_;
+  // The open block's entry arrays, written in place up to its count (the
+  // block takes them at the commit), with room for entry_room_ entries.
+  BlockArray<std::uint32_t> key_offsets_;
+  BlockArray<std::uint16_t> key_lengths_;
+  BlockArray<std::uint32_t> value_offsets_;
+  BlockArray<std::uint16_t> value_lengths_;
   std::vector<std::uint32_t> hashes_;
+  std::size_t entry_room_ = 0;
   bool open_ = false;
   bool sampling_ = false;  // the open block is the load's first
   // Bytes of the block's pools that hold texts.
