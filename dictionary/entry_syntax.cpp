@@ -72,7 +72,9 @@ struct ByteLineSplit {
 };
 
 bool SplitAsciiLine(const char* bytes, std::uint32_t length, ByteLineSplit& split) {
-  const std::uint32_t quote = FindAnyByteOrHigh(bytes, 0, length, '"', '\\', '"');
+  // Lines mostly begin with their quotation mark.
+  const std::uint32_t quote =
+      bytes[0] == '"' ? 0 : FindAnyByteOrHigh(bytes, 0, length, '"', '\\', '"');
   // No quote before the value (the whole line is then the region), or a
   // backslash or non-ASCII byte first.
   if (quote == length || bytes[quote] != '"') return false;
@@ -230,7 +232,8 @@ namespace {
 // decides it then.
 bool FindPlainLineEntry(const utf16_char* line, std::uint32_t length, LineEntry& entry,
                         LineOutcome& outcome) {
-  const std::uint32_t q1 = FindUnescapedQuote(line, length);
+  // Lines mostly begin with their quotation mark, which nothing escapes.
+  const std::uint32_t q1 = length != 0 && line[0] == kQuote ? 0 : FindUnescapedQuote(line, length);
   if (q1 == length) return false;
   const std::uint32_t region = q1 + 1;
   const std::uint32_t end =
