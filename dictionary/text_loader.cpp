@@ -155,7 +155,9 @@ class BlockLoad {
 
   void ByteLine(const char* bytes, std::size_t length) {
     input_bytes_ += length + 1;
-    MakeRoom(length);
+    // The usual case tested here, so that the call is made only when the
+    // block lacks room (MakeRoom tests again).
+    if (!HasRoom(length, 2 * length)) MakeRoom(length);
     const std::size_t at = values_used_;
     auto* room = reinterpret_cast<utf16_char*>(block_.value_pool.Bytes() + at);
     LineEntry entry{};
@@ -166,7 +168,7 @@ class BlockLoad {
 
   void UnitLine(const utf16_char* units, std::size_t length) {
     input_bytes_ += 2 * (length + 1);
-    MakeRoom(length);
+    if (!HasRoom(length, 2 * length)) MakeRoom(length);
     const std::size_t at = values_used_;
     LineEntry entry{};
     const LineOutcome outcome =
