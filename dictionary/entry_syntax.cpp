@@ -72,7 +72,9 @@ struct ByteLineSplit {
 };
 
 bool SplitAsciiLine(const char* bytes, std::uint32_t length, ByteLineSplit& split) {
-  const std::uint32_t quote = FindAnyByteOrHigh(bytes, 0, length, '"', '\\', '"');
+  // Lines mostly begin with their quotation mark.
+  const std::uint32_t quote =
+      bytes[0] == '"' ? 0 : FindAnyByteOrHigh(bytes, 0, length, '"', '\\', '"');
   // No quote before the value (the whole line is then the region), or a
   // backslash or non-ASCII byte first.
   if (quote == length || bytes[quote] != '"') return false;
@@ -96,11 +98,18 @@ void NarrowKey(const utf16_char* units, std::uint32_t length, char* key) {
 #ifdef VARNEL_SCAN_SSE2
   // Sixteen at a time: the low bytes packed (no saturation once masked).
   const __m128i low_bytes = unit_scan::Lanes(0x00FF);
-  for (; length - i >= 16; i += 16) {
+  const auto step = [&](std::uint32_t at) {
     const __m128i packed =
-        _mm_packus_epi16(_mm_and_si128(unit_scan::Load16(units + i), low_bytes),
-                         _mm_and_si128(unit_scan::Load16(units + i + 8), low_bytes));
-    std::memcpy(key + i, &packed, sizeof packed);
+        _mm_packus_epi16(_mm_and_si128(unit_scan::Load16(units + at), low_bytes),
+                         _mm_and_si128(unit_scan::Load16(units + at + 8), low_bytes));
+    std::memcpy(key + at, &packed, sizeof packed);
+  };
+  for (; length - i >= 16; i += 16) step(i);
+  // The last partial step overlaps the one before (writing the same bytes
+  // again).
+  if (i != length && length >= 16) {
+    step(length - 16);
+    return;
   }
 #endif
   if (unit_scan::HostIsLittleEndian()) {
@@ -213,8 +222,59 @@ bool SplitKeyValue(const char* text, std::uint32_t length, KeyValueSplit& split)
   return Split(text, length, split);
 }
 
+namespace {
+
+// The entry of a line whose key region holds no backslash and whose value
+// needs no decoding up to its closing quote (or the line end), found in two
+// scans: the key region up to its equals sign or closing quote, then the
+// value up to its closing quote, which is unescaped when no backslash stops
+// the scan first. False when the line is not of that shape; the full parse
+// decides it then.
+bool FindPlainLineEntry(const utf16_char* line, std::uint32_t length, LineEntry& entry,
+                        LineOutcome& outcome) {
+  // Lines mostly begin with their quotation mark, which nothing escapes.
+  const std::uint32_t q1 = length != 0 && line[0] == kQuote ? 0 : FindUnescapedQuote(line, length);
+  if (q1 == length) return false;
+  const std::uint32_t region = q1 + 1;
+  const std::uint32_t end =
+      region + FindAnyUnit(line + region, length - region, u'=', kQuote, kBackslash);
+  if (end == length || line[end] == kBackslash) return false;
+  // As Split checks the marker: the units before the end are the region's.
+  if (line[region] == u'$' &&
+      (end - region < 3 || line[region + 1] != u'$' || line[region + 2] != u'$')) {
+    outcome = LineOutcome::kRefused;
+    return true;
+  }
+  const std::uint32_t key_start = line[region] == u'$' ? region + 3 : region;
+  std::uint32_t value_start = end;
+  std::uint32_t value_length = 0;
+  if (line[end] == u'=') {
+    value_start = end + 1;
+    value_length = PlainRun(line + value_start, length - value_start, kQuote);
+    if (value_start + value_length != length && line[value_start + value_length] != kQuote) {
+      return false;
+    }
+  }
+  const std::uint32_t key_length = end - key_start;
+  if (key_length > kMaxStoredBytes || value_length > kMaxStoredBytes / 2) {
+    outcome = LineOutcome::kRefused;
+    return true;
+  }
+  entry.key_bytes = nullptr;
+  entry.key_units = line + key_start;
+  entry.key_length = key_length;
+  entry.value = line + value_start;
+  entry.value_length = value_length;
+  outcome = LineOutcome::kEntry;
+  return true;
+}
+
+}  // namespace
+
 LineOutcome FindLineEntry(const utf16_char* line, std::uint32_t length, LineScratch& scratch,
                           LineEntry& entry) {
+  LineOutcome outcome = LineOutcome::kNothing;
+  if (FindPlainLineEntry(line, length, entry, outcome)) return outcome;
   const EntryRegion where = FindEntryRegion(line, length);
   const utf16_char* region = line + where.start;
   const std::uint32_t region_length = where.length;

@@ -43,6 +43,14 @@ TEST(EntrySyntaxTest, OneLineGivesOneEntry) {
       {u"\uFEFF$$$/k=v", "\xFF$$$/k", u"v"},
       {u"\uFEFF\"$$$/k=v\"", "/k", u"v"},
       {u"a\\\"b\"$$$/k=v\"", "/k", u"v"},  // an escaped quotation mark starts no region
+      // Keys keep their backslashes, and an escaped quotation mark ends no
+      // region; a quotation mark before any "=" ends it.
+      {u"\"$$$/a\\\"b=c\"", "/a\\\"b", u"c"},
+      {u"\"$$$/a\\b=c\"", "/a\\b", u"c"},
+      {u"\"$$$/k\\\"", "/k\\\"", u""},
+      {u"\"$$$/k\"=v\"", "/k", u""},
+      {u"\"$$$/k=a#b\"", "/k", u"a#b"},
+      {u"\"$$$/k=a\"b\"", "/k", u"a"},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
@@ -110,7 +118,8 @@ TEST(EntrySyntaxTest, KeyBytesAtAnyOffset) {
 }
 
 TEST(EntrySyntaxTest, MalformedKeyMarkerClearsLoadedAndAddsNothing) {
-  for (const char16_t* line : {u"\"$x=1\"", u"\"$$x=1\"", u"$ a remark", u"\"$\"", u"$$"}) {
+  for (const char16_t* line : {u"\"$x=1\"", u"\"$$x=1\"", u"$ a remark", u"\"$\"", u"$$",
+                               u"\"$$=x\"", u"\"$=x\"", u"\"$$\"", u"\"$\"=1\"", u"\"$$\\$=1\""}) {
     DictionaryTable table(true);
     ParseLine(table, line);
     EXPECT_FALSE(table.IsLoaded());
@@ -138,6 +147,11 @@ TEST(EntrySyntaxTest, OverlongKeyOrValueIsRefused) {
       {u"/k=" + std::u16string(32768, u'v'), false},
       {std::u16string(65535, u'k') + u"=v", true},
       {std::u16string(65536, u'k') + u"=v", false},
+      {u"\"/k=" + std::u16string(32767, u'v') + u"\"", true},
+      {u"\"/k=" + std::u16string(32768, u'v') + u"\"", false},
+      {u"\"" + std::u16string(65535, u'k') + u"=v\"", true},
+      {u"\"" + std::u16string(65536, u'k') + u"=v\"", false},
+      {u"\"" + std::u16string(65536, u'k') + u"\"", false},
   };
   for (bool block_mode : {true, false}) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -168,6 +182,25 @@ TEST(EntrySyntaxTest, FindUnescapedQuote) {
   EXPECT_EQ(FindUnescapedQuote(first), first);
 }
 
+// A key narrowed from its units keeps each unit's low byte, at every length
+// around the many-units-a-step paths and their last partial step, and
+// writes nothing past its end.
+TEST(EntrySyntaxTest, NarrowKeyKeepsEachLowByte) {
+  for (std::uint32_t length = 0; length <= 50; ++length) {
+    SCOPED_TRACE(length);
+    std::u16string units(length, u'a');
+    std::string expected(length, 'a');
+    for (std::uint32_t i = 0; i < length; ++i) {
+      units[i] = static_cast<char16_t>(0x2F + 7 * i + (i % 3 == 0 ? 0x0100 * i : 0));
+      expected[i] = static_cast<char>(units[i] & 0xFF);
+    }
+    std::string key(length + 8, '#');
+    NarrowKey(units.data(), length, &key[0]);
+    EXPECT_EQ(key.substr(0, length), expected);
+    EXPECT_EQ(key.substr(length), std::string(8, '#'));
+  }
+}
+
 TEST(EntrySyntaxTest, SplitKeyValueOfNarrowKeys) {
   struct Case {
     std::string text;
@@ -186,6 +219,30 @@ TEST(EntrySyntaxTest, SplitKeyValueOfNarrowKeys) {
     if (!c.ok) continue;
     EXPECT_EQ(c.text.substr(split.key_start, split.key_length), c.key);
     EXPECT_EQ(c.text.substr(split.value_start, split.value_length), c.value);
+  }
+}
+
+// A line parsed from its bytes gives what parsing its converted units gives.
+void ExpectAsIfConvertedWhole(const std::string& line) {
+  SCOPED_TRACE(line);
+  for (bool block_mode : {true, false}) {
+    DictionaryTable from_bytes(block_mode);
+    LineScratch scratch;
+    ParseMultibyteLine(from_bytes, line.data(), static_cast<std::uint32_t>(line.size()), scratch);
+    DictionaryTable from_units(block_mode);
+    WideBuffer units(16);
+    ConvertToWide(line.data(), static_cast<std::uint32_t>(line.size()), units, nullptr);
+    units.Append(0);
+    if (units.Data()[0] != 0) ParseLine(from_units, units.Data(), units.Length() - 1, scratch);
+    EXPECT_EQ(from_bytes.IsLoaded(), from_units.IsLoaded());
+    EXPECT_EQ(from_bytes.EntryCount(), from_units.EntryCount());
+    const std::vector<BinaryEntry> a = CollectEntries(from_bytes);
+    const std::vector<BinaryEntry> b = CollectEntries(from_units);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i].key, b[i].key);
+      EXPECT_EQ(a[i].value, b[i].value);
+    }
   }
 }
 
@@ -215,25 +272,31 @@ TEST(EntrySyntaxTest, MultibyteLineAsIfConvertedWhole) {
     }
     lines.push_back(line);
   }
-  for (const std::string& line : lines) {
-    SCOPED_TRACE(line);
-    for (bool block_mode : {true, false}) {
-      DictionaryTable from_bytes(block_mode);
-      LineScratch scratch;
-      ParseMultibyteLine(from_bytes, line.data(), static_cast<std::uint32_t>(line.size()), scratch);
-      DictionaryTable from_units(block_mode);
-      WideBuffer units(16);
-      ConvertToWide(line.data(), static_cast<std::uint32_t>(line.size()), units, nullptr);
-      units.Append(0);
-      if (units.Data()[0] != 0) ParseLine(from_units, units.Data(), units.Length() - 1, scratch);
-      EXPECT_EQ(from_bytes.IsLoaded(), from_units.IsLoaded());
-      EXPECT_EQ(from_bytes.EntryCount(), from_units.EntryCount());
-      const std::vector<BinaryEntry> a = CollectEntries(from_bytes);
-      const std::vector<BinaryEntry> b = CollectEntries(from_units);
-      ASSERT_EQ(a.size(), b.size());
-      for (std::size_t i = 0; i < a.size(); ++i) {
-        EXPECT_EQ(a[i].key, b[i].key);
-        EXPECT_EQ(a[i].value, b[i].value);
+  for (const std::string& line : lines) ExpectAsIfConvertedWhole(line);
+}
+
+// Values whose ASCII start is widened and scanned many bytes a step: each
+// byte that ends that start (a quote, escape or entity lead, a byte from
+// 0x80 on) at every position of values of every length around the step,
+// alone or with more of them after it, with and without a closing quote and
+// with bytes from 0x80 on after that quote.
+TEST(EntrySyntaxTest, MultibyteValuesEndingTheirAsciiStartAnywhere) {
+  const std::vector<std::string> marks = {"\"",      "\\",   "\\\"", "^",    "^[",   "#",
+                                          "#{endl}", "\xE9", "\x80", "\x93", "\xFF", "&"};
+  const std::vector<std::string> ends = {"", "\"", "\"\xE9x", "\"  \x93"};
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (const std::string& mark : marks) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        std::string value;
+        for (std::size_t i = 0; i < length; ++i) {
+          if (i == at) value += mark;
+          value += static_cast<char>('a' + i % 26);
+        }
+        if (at == length) value += mark;
+        for (const std::string& end : ends) {
+          ExpectAsIfConvertedWhole("\"$$$/k=" + value + end);
+          ExpectAsIfConvertedWhole("\"$$$/k=" + std::string(length, 'v') + end + value);
+        }
       }
     }
   }

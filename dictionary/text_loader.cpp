@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -74,7 +75,9 @@ class BlockLoad {
       if (stop != end) {
         const auto length = static_cast<std::size_t>(stop - next);
         if (length == 0 && *stop == '\0') return false;
-        begin_ += length + 1;
+        // The LF of a CR LF pair ends an empty line, which adds nothing:
+        // it is passed over with the CR when it has been read.
+        begin_ += length + (*stop == '\r' && end - stop >= 2 && stop[1] == '\n' ? 2 : 1);
         if (length != 0) ByteLine(next, length);
         continue;
       }
@@ -95,7 +98,9 @@ class BlockLoad {
       const std::size_t length = FindWideStop(Bytes() + begin_, count, false);
       if (length != count) {
         if (length == 0 && units[first] == 0) return false;
-        begin_ += 2 * (length + 1);
+        // As for bytes: the LF of a CR LF pair is passed over with the CR.
+        const utf16_char* at = units + first + length;
+        begin_ += 2 * (length + (*at == u'\r' && count - length >= 2 && at[1] == u'\n' ? 2 : 1));
         if (length != 0) UnitLine(units + first, length);
         continue;
       }
@@ -150,7 +155,9 @@ class BlockLoad {
 
   void ByteLine(const char* bytes, std::size_t length) {
     input_bytes_ += length + 1;
-    MakeRoom(length);
+    // The usual case tested here, so that the call is made only when the
+    // block lacks room (MakeRoom tests again).
+    if (!HasRoom(length, 2 * length)) MakeRoom(length);
     const std::size_t at = values_used_;
     auto* room = reinterpret_cast<utf16_char*>(block_.value_pool.Bytes() + at);
     LineEntry entry{};
@@ -161,7 +168,7 @@ class BlockLoad {
 
   void UnitLine(const utf16_char* units, std::size_t length) {
     input_bytes_ += 2 * (length + 1);
-    MakeRoom(length);
+    if (!HasRoom(length, 2 * length)) MakeRoom(length);
     const std::size_t at = values_used_;
     LineEntry entry{};
     const LineOutcome outcome =
@@ -190,11 +197,12 @@ class BlockLoad {
     } else {
       NarrowKey(entry.key_units, entry.key_length, reinterpret_cast<char*>(key));
     }
-    hashes_.push_back(KeyIndex::FullHash(key, entry.key_length));
-    block_.key_offsets.push_back(static_cast<std::uint32_t>(key_at));
-    block_.key_lengths.push_back(static_cast<std::uint16_t>(entry.key_length));
-    block_.value_offsets.push_back(static_cast<std::uint32_t>(at));
-    block_.value_lengths.push_back(static_cast<std::uint16_t>(value_bytes));
+    const std::size_t n = block_.count;
+    hashes_[n] = KeyIndex::FullHash(key, entry.key_length);
+    key_offsets_[n] = static_cast<std::uint32_t>(key_at);
+    key_lengths_[n] = static_cast<std::uint16_t>(entry.key_length);
+    value_offsets_[n] = static_cast<std::uint32_t>(at);
+    value_lengths_[n] = static_cast<std::uint16_t>(value_bytes);
     ++block_.count;
     key_bytes_ += entry.key_length;
     value_bytes_ += value_bytes;
@@ -222,8 +230,7 @@ class BlockLoad {
 
   bool HasRoom(std::size_t key_need, std::size_t value_need) const {
     return open_ && block_.key_pool.size() - keys_used_ >= key_need &&
-           block_.value_pool.size() - values_used_ >= value_need &&
-           block_.key_offsets.size() < block_.key_offsets.capacity();
+           block_.value_pool.size() - values_used_ >= value_need && block_.count < entry_room_;
   }
 
   // Gives the open block room for the rest of the input as estimated (and
@@ -239,12 +246,24 @@ class BlockLoad {
     };
     grow_pool(block_.key_pool, keys_used_, std::max(estimate.keys, key_need));
     grow_pool(block_.value_pool, values_used_, std::max(estimate.values, value_need));
-    const std::size_t entries = block_.count + std::max<std::size_t>(estimate.entries, 1);
-    block_.key_offsets.reserve(entries);
-    block_.key_lengths.reserve(entries);
-    block_.value_offsets.reserve(entries);
-    block_.value_lengths.reserve(entries);
-    hashes_.reserve(entries);
+    SizeEntries(block_.count + std::max<std::size_t>(estimate.entries, 1));
+  }
+
+  // Gives the entry arrays room for `entries`, keeping the block's entries.
+  void SizeEntries(std::size_t entries) {
+    const std::size_t count = block_.count;
+    const auto grow = [count, entries](auto& values) {
+      std::remove_reference_t<decltype(values)> grown;
+      grown.resize(entries);
+      if (count != 0) std::memcpy(grown.data(), values.data(), count * sizeof values[0]);
+      values.swap(grown);
+    };
+    grow(key_offsets_);
+    grow(key_lengths_);
+    grow(value_offsets_);
+    grow(value_lengths_);
+    grow(hashes_);
+    entry_room_ = entries;
   }
 
   // Input bytes not yet parsed, as far as the stream tells; 0 when unknown.
@@ -301,13 +320,7 @@ class BlockLoad {
     block_.value_pool.resize(std::max(values, value_need));
     keys_used_ = 0;
     values_used_ = 0;
-    entries = std::max<std::size_t>(entries, 1);
-    block_.key_offsets.reserve(entries);
-    block_.key_lengths.reserve(entries);
-    block_.value_offsets.reserve(entries);
-    block_.value_lengths.reserve(entries);
-    hashes_.clear();
-    hashes_.reserve(entries);
+    SizeEntries(std::max<std::size_t>(entries, 1));
     open_ = true;
   }
 
@@ -317,6 +330,17 @@ class BlockLoad {
     if (block_.count == 0) return;
     block_.key_pool.resize(keys_used_);  // no reallocation: only smaller
     block_.value_pool.resize(values_used_);
+    const std::size_t count = block_.count;
+    const auto adopt = [count](auto& column, auto& values) {
+      values.resize(count);
+      column.Adopt(std::move(values));
+      values = {};
+    };
+    adopt(block_.key_offsets, key_offsets_);
+    adopt(block_.key_lengths, key_lengths_);
+    adopt(block_.value_offsets, value_offsets_);
+    adopt(block_.value_lengths, value_lengths_);
+    hashes_.resize(count);
     // The entries still to come, if the input continues as it went, so that
     // the index grows once for the whole load.
     const double per_byte = static_cast<double>(entries_) / static_cast<double>(input_bytes_);
@@ -342,7 +366,14 @@ class BlockLoad {
 
   LineScratch scratch_;
   EntryBlock block_;
+  // The open block's entry arrays, written in place up to its count (the
+  // block takes them at the commit), with room for entry_room_ entries.
+  BlockArray<std::uint32_t> key_offsets_;
+  BlockArray<std::uint16_t> key_lengths_;
+  BlockArray<std::uint32_t> value_offsets_;
+  BlockArray<std::uint16_t> value_lengths_;
   std::vector<std::uint32_t> hashes_;
+  std::size_t entry_room_ = 0;
   bool open_ = false;
   bool sampling_ = false;  // the open block is the load's first
   // Bytes of the block's pools that hold texts.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/text.h"
 
@@ -295,22 +296,29 @@ inline std::size_t FindWideStop(const char* bytes, std::size_t units, bool big_e
                                               unit_scan::Lanes(kParagraphSeparator));
     return _mm_or_si128(low, separator);
   };
-  for (; units - i >= 16; i += 16) {
-    __m128i v0 = unit_scan::Load16(bytes + 2 * i);
-    __m128i v1 = unit_scan::Load16(bytes + 2 * i + 16);
-    if (swap) {
-      v0 = _mm_or_si128(_mm_slli_epi16(v0, 8), _mm_srli_epi16(v0, 8));
-      v1 = _mm_or_si128(_mm_slli_epi16(v1, 8), _mm_srli_epi16(v1, 8));
-    }
-    for (unsigned found = unit_scan::Mask(_mm_packs_epi16(flag(v0), flag(v1))); found != 0;
-         found &= found - 1) {
-      const std::size_t at = i + unit_scan::LowestSetBit(found);
-      if (IsWideStop(UnitOf(static_cast<unsigned char>(bytes[2 * at]),
-                            static_cast<unsigned char>(bytes[2 * at + 1]), big_endian))) {
-        return at;
+  // The steps with the byte swap decided once for the whole scan; true
+  // with `i` at the stop found.
+  const auto steps = [&](auto swapped) {
+    for (; units - i >= 16; i += 16) {
+      __m128i v0 = unit_scan::Load16(bytes + 2 * i);
+      __m128i v1 = unit_scan::Load16(bytes + 2 * i + 16);
+      if constexpr (decltype(swapped)::value) {
+        v0 = _mm_or_si128(_mm_slli_epi16(v0, 8), _mm_srli_epi16(v0, 8));
+        v1 = _mm_or_si128(_mm_slli_epi16(v1, 8), _mm_srli_epi16(v1, 8));
+      }
+      for (unsigned found = unit_scan::Mask(_mm_packs_epi16(flag(v0), flag(v1))); found != 0;
+           found &= found - 1) {
+        const std::size_t at = i + unit_scan::LowestSetBit(found);
+        if (IsWideStop(UnitOf(static_cast<unsigned char>(bytes[2 * at]),
+                              static_cast<unsigned char>(bytes[2 * at + 1]), big_endian))) {
+          i = at;
+          return true;
+        }
       }
     }
-  }
+    return false;
+  };
+  if (swap ? steps(std::true_type{}) : steps(std::false_type{})) return i;
   // Zero, LF, CR, and U+2028/U+2029 (equal once bit 0 is set).
   for (; units - i >= 8; i += 8) {
     __m128i v = unit_scan::Load16(bytes + 2 * i);

@@ -32,7 +32,9 @@ std::uint32_t PlainRunPlain(const std::u16string& text, utf16_char stop) {
 TEST(UnitScanTest, UnitScansFindTheFirstMarkedUnit) {
   // Fillers: ordinary units and near misses of the marks (tab and other
   // units up to CR, U+2027/U+202A beside the separators, caret's neighbours).
-  const utf16_char kFillers[] = {u'a', 0x09, 0x0B, 0x0C, 0x2027, 0x202A, u']', u'_', 0x00E9};
+  // The quotation mark's and '#''s neighbours too.
+  const utf16_char kFillers[] = {u'a', 0x09,   0x0B, 0x0C, 0x2027, 0x202A, u']',
+                                 u'_', 0x00E9, u'!', u'$', 0x0122, 0x2023};
   const utf16_char kMarks[] = {0x0A, 0x0D, 0x00, 0x2028, 0x2029, u'"', u'\\', u'^', u'#'};
   for (std::size_t length = 0; length <= 40; ++length) {
     for (const utf16_char filler : kFillers) {
@@ -49,6 +51,7 @@ TEST(UnitScanTest, UnitScansFindTheFirstMarkedUnit) {
                     text.find(mark) == std::u16string::npos ? n : text.find(mark))
               << where;
           EXPECT_EQ(PlainRun(text.data(), n, u'"'), PlainRunPlain(text, u'"')) << where;
+          EXPECT_EQ(PlainRun(text.data(), n, 0), PlainRunPlain(text, 0)) << where;
           std::size_t stop = 0;
           while (stop < length && !IsWideStopPlain(text[stop])) ++stop;
           for (const bool big_endian : {false, true}) {
@@ -95,6 +98,28 @@ TEST(UnitScanTest, ByteScansFindTheFirstMarkedByte) {
                       any)
                 << where;
           }
+        }
+      }
+    }
+  }
+}
+
+// FindAnyByteOrHigh from every start: marks before the start are passed
+// over (the last partial step reads them too), the first at or after it
+// found, at every length around the steps.
+TEST(UnitScanTest, AnyByteOrHighFromEveryStart) {
+  const char marks[] = {'"', '\\', '=', static_cast<char>(0x80), static_cast<char>(0xFF)};
+  for (std::uint32_t length = 0; length <= 40; ++length) {
+    for (std::uint32_t from = 0; from <= length; ++from) {
+      for (const char mark : marks) {
+        for (std::uint32_t at = 0; at <= length; ++at) {
+          // Marks everywhere before the start, and one at `at` after it.
+          std::string text(length, 'x');
+          for (std::uint32_t i = 0; i < from; ++i) text[i] = mark;
+          if (at >= from && at < length) text[at] = mark;
+          const std::uint32_t expected = at >= from && at < length ? at : length;
+          EXPECT_EQ(FindAnyByteOrHigh(text.data(), from, length, '"', '\\', '='), expected)
+              << "length " << length << " from " << from << " at " << at << " mark " << int{mark};
         }
       }
     }

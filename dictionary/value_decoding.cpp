@@ -214,31 +214,76 @@ std::uint32_t FirstSpecial(const utf16_char* text, std::uint32_t length) {
 
 }  // namespace
 
+#ifdef VARNEL_SCAN_SSE2
+namespace {
+
+// PlainRun's SSE2 steps from `i` with the units it stops at flagged by
+// `flags`: true with `i` at the result, or false with `i` where fewer than
+// eight units are left and the scan goes on.
+template <typename Flags>
+bool PlainSteps(const utf16_char* text, std::uint32_t length, std::uint32_t& i, Flags&& flags) {
+  // Sixteen units a step: the two halves' flags packed to one bit per unit.
+  const auto step = [&](std::uint32_t at) {
+    return unit_scan::Mask(_mm_packs_epi16(flags(unit_scan::Load16(text + at)),
+                                           flags(unit_scan::Load16(text + at + 8))));
+  };
+  for (; length - i >= 16; i += 16) {
+    const unsigned found = step(i);
+    if (found != 0) {
+      i += unit_scan::LowestSetBit(found);
+      return true;
+    }
+  }
+  if (i != length && length >= 16) {
+    // The last partial step over the last sixteen units, those before `i`
+    // left out.
+    const std::uint32_t last = length - 16;
+    const unsigned found = step(last) >> (i - last);
+    i = found != 0 ? i + unit_scan::LowestSetBit(found) : length;
+    return true;
+  }
+  for (; length - i >= 8; i += 8) {
+    const unsigned found = unit_scan::Mask(flags(unit_scan::Load16(text + i)));
+    if (found != 0) {
+      i += unit_scan::LowestSetBit(found) / 2;
+      return true;
+    }
+  }
+  if (i != length && length >= 8) {
+    i += unit_scan::LastStepFrom(text, length, i, flags);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+#endif
+
 std::uint32_t PlainRun(const utf16_char* text, std::uint32_t length, utf16_char stop) {
   constexpr std::uint64_t kBitOne = unit_scan::kLaneOnes * 0x0002;
   std::uint32_t i = 0;
 #ifdef VARNEL_SCAN_SSE2
+  // A backslash or caret (equal once bit one is set), '#', `stop`.
   const __m128i caret = unit_scan::Lanes(kCaret);
   const __m128i bit_one = unit_scan::Lanes(0x0002);
   const __m128i hash = unit_scan::Lanes(u'#');
-  const __m128i stops = unit_scan::Lanes(stop);
-  const auto flags = [&](__m128i v) {
-    return _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi16(_mm_or_si128(v, bit_one), caret), _mm_cmpeq_epi16(v, hash)),
-        _mm_cmpeq_epi16(v, stops));
-  };
-  // Sixteen units a step: the two halves' flags packed to one bit per unit.
-  for (; length - i >= 16; i += 16) {
-    const __m128i packed =
-        _mm_packs_epi16(flags(unit_scan::Load16(text + i)), flags(unit_scan::Load16(text + i + 8)));
-    const unsigned found = unit_scan::Mask(packed);
-    if (found != 0) return i + unit_scan::LowestSetBit(found);
+  if (stop == u'"') {
+    // The quotation mark and '#' are equal once bit zero is set.
+    const __m128i bit_zero = unit_scan::Lanes(0x0001);
+    const auto flags = [&](__m128i v) {
+      return _mm_or_si128(_mm_cmpeq_epi16(_mm_or_si128(v, bit_one), caret),
+                          _mm_cmpeq_epi16(_mm_or_si128(v, bit_zero), hash));
+    };
+    if (PlainSteps(text, length, i, flags)) return i;
+  } else {
+    const __m128i stops = unit_scan::Lanes(stop);
+    const auto flags = [&](__m128i v) {
+      return _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi16(_mm_or_si128(v, bit_one), caret), _mm_cmpeq_epi16(v, hash)),
+          _mm_cmpeq_epi16(v, stops));
+    };
+    if (PlainSteps(text, length, i, flags)) return i;
   }
-  for (; length - i >= 8; i += 8) {
-    const unsigned found = unit_scan::Mask(flags(unit_scan::Load16(text + i)));
-    if (found != 0) return i + unit_scan::LowestSetBit(found) / 2;
-  }
-  if (i != length && length >= 8) return i + unit_scan::LastStepFrom(text, length, i, flags);
 #endif
   if (unit_scan::HostIsLittleEndian()) {
     for (; length - i >= 4; i += 4) {

@@ -254,6 +254,40 @@ TEST(CodePageTest, Utf16ToUtf8LongMixedTexts) {
   }
 }
 
+// A longer ANSI text converts as its bytes do one by one (the code page is
+// single-byte), whatever its length and wherever its bytes from 80 up lie:
+// the converter's many-bytes-a-step paths, their last partial step and the
+// bytes they take from the table included.
+TEST(CodePageTest, AnsiTextsConvertAsTheirBytes) {
+  const unsigned char marks[] = {0x80, 0x9F, 0x9D, 0xA0, 0xE9, 0xFF};
+  const auto unit_of = [](char byte) {
+    utf16_char unit = 0;
+    EXPECT_EQ(multibyte_to_utf16(CodePage::kAnsi, &byte, 1, &unit, 1).length, 1u);
+    return unit;
+  };
+  for (std::size_t length = 1; length <= 50; ++length) {
+    for (const unsigned char mark : marks) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        // The mark at one position (none at `length`), or at every third.
+        std::string text(length, 'a');
+        for (std::size_t i = 0; i < length; ++i) {
+          text[i] = static_cast<char>('a' + i % 26);
+          if (i == at || (at == length && i % 3 == 1)) text[i] = static_cast<char>(mark);
+        }
+        SCOPED_TRACE(testing::Message()
+                     << "length " << length << " mark " << int{mark} << " at " << at);
+        std::u16string buffer(length + 4, u'\u7777');
+        const ConversionResult r =
+            multibyte_to_utf16(CodePage::kAnsi, text.data(), length, &buffer[0], length);
+        ASSERT_EQ(r.status, ConversionStatus::kOk);
+        ASSERT_EQ(r.length, length);
+        for (std::size_t i = 0; i < length; ++i) ASSERT_EQ(buffer[i], unit_of(text[i])) << i;
+        for (std::size_t i = length; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], u'\u7777') << i;
+      }
+    }
+  }
+}
+
 // Every byte of the ANSI code page, the undefined ones included, survives the
 // trip to UTF-16 and back.
 TEST(CodePageTest, AnsiBytesRoundTrip) {

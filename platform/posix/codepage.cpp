@@ -348,16 +348,9 @@ ConversionResult multibyte_to_utf16(CodePage page, const char* bytes, std::size_
   if (capacity == 0) return {count, ConversionStatus::kOk};
   const std::size_t n = std::min(count, capacity);
   const auto* in = reinterpret_cast<const unsigned char*>(bytes);
-  std::size_t i = 0;
   // Outside 80-9F every Windows-1252 byte is its own code point: the block
-  // steps widen sixteen such bytes at once, and a block with one goes
-  // through the table.
-  for (;;) {
-    i += codepage_steps::Widen1252(in + i, n - i, out + i);
-    if (n - i < 16) break;
-    for (std::size_t k = 0; k < 16; ++k) out[i + k] = windows1252_to_unit(in[i + k]);
-    i += 16;
-  }
+  // steps widen sixteen bytes at once and patch the few others.
+  std::size_t i = codepage_steps::Widen1252(in, n, out, kWindows1252High.data());
   for (; n - i >= 4; i += 4) {
     out[i] = windows1252_to_unit(in[i]);
     out[i + 1] = windows1252_to_unit(in[i + 1]);

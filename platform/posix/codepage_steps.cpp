@@ -152,20 +152,30 @@ Utf8Steps ToUtf8(const utf16_char* units, std::size_t count, char* out, std::siz
   return {i, written, dirty, Utf8Stop::kEnd};
 }
 
-std::size_t Widen1252(const unsigned char* bytes, std::size_t count, utf16_char* out) {
+std::size_t Widen1252(const unsigned char* bytes, std::size_t count, utf16_char* out,
+                      const utf16_char* c1_units) {
+  if (count < 16) return 0;
   const __m128i zero = _mm_setzero_si128();
-  std::size_t i = 0;
-  for (; count - i >= 16; i += 16) {
+  const auto step = [&](std::size_t at) {
     __m128i v;
-    std::memcpy(&v, bytes + i, sizeof v);
-    const __m128i c1 = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(-0x20)), _mm_set1_epi8(-0x80));
-    if (_mm_movemask_epi8(c1) != 0) break;
+    std::memcpy(&v, bytes + at, sizeof v);
     const __m128i low = _mm_unpacklo_epi8(v, zero);
     const __m128i high = _mm_unpackhi_epi8(v, zero);
-    std::memcpy(out + i, &low, sizeof low);
-    std::memcpy(out + i + 8, &high, sizeof high);
-  }
-  return i;
+    std::memcpy(out + at, &low, sizeof low);
+    std::memcpy(out + at + 8, &high, sizeof high);
+    // The few bytes from 80 to 9F take their units from the table.
+    const __m128i c1 = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(-0x20)), _mm_set1_epi8(-0x80));
+    for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(c1)); mask != 0; mask &= mask - 1) {
+      const auto k = static_cast<std::size_t>(__builtin_ctz(mask));
+      out[at + k] = c1_units[bytes[at + k] - 0x80u];
+    }
+  };
+  std::size_t i = 0;
+  for (; count - i >= 16; i += 16) step(i);
+  // The last partial step overlaps the one before: the units it writes
+  // again come out the same.
+  if (i != count) step(count - 16);
+  return count;
 }
 
 #else
@@ -179,7 +189,9 @@ Utf8Steps ToUtf8(const utf16_char*, std::size_t, char*, std::size_t) {
   return {0, 0, 0, Utf8Stop::kEnd};
 }
 
-std::size_t Widen1252(const unsigned char*, std::size_t, utf16_char*) { return 0; }
+std::size_t Widen1252(const unsigned char*, std::size_t, utf16_char*, const utf16_char*) {
+  return 0;
+}
 
 #endif
 

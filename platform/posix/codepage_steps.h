@@ -32,9 +32,12 @@ struct Utf8Steps {
 // each one only when it fits.
 Utf8Steps ToUtf8(const utf16_char* units, std::size_t count, char* out, std::size_t capacity);
 
-// Widens whole 16-byte steps of Windows-1252 without a byte from 80 to 9F
-// (the only bytes that are not their own code point): returns the bytes
-// widened, stopping before a step that holds one.
-std::size_t Widen1252(const unsigned char* bytes, std::size_t count, utf16_char* out);
+// Widens Windows-1252 bytes sixteen at a time, the bytes from 80 to 9F (the
+// only ones that are not their own code point) taking their units from
+// `c1_units` (32 of them). Converts all `count` bytes when there are at
+// least sixteen (the last partial step overlapping the one before) and
+// returns `count`; returns 0 for fewer, or where no step is taken.
+std::size_t Widen1252(const unsigned char* bytes, std::size_t count, utf16_char* out,
+                      const utf16_char* c1_units);
 
 }  // namespace platform::codepage_steps
