@@ -126,8 +126,10 @@ class Reader {
   // are checked against it first and then read in one go; otherwise each
   // grows the buffer one chunk at a time, as it is read.
   template <typename Allocator>
-  bool Fields(std::vector<unsigned char, Allocator>* out, const Field* fields, std::size_t count) {
-    out->clear();
+  // `lead` bytes (zeros) come before the fields in out.
+  bool Fields(std::vector<unsigned char, Allocator>* out, const Field* fields, std::size_t count,
+              std::size_t lead) {
+    out->assign(lead, 0);
     if (!ok()) return false;
     if (!known_) {
       for (std::size_t i = 0; i < count; ++i) {
@@ -137,15 +139,15 @@ class Reader {
     }
     std::uint64_t total = 0;
     for (std::size_t i = 0; i < count; ++i) {
-      if (fields[i].bytes > remaining_ - total || total + fields[i].bytes > SIZE_MAX) {
+      if (fields[i].bytes > remaining_ - total || total + fields[i].bytes > SIZE_MAX - lead) {
         return EndsEarly(fields[i].what, offset_ + total);
       }
       total += fields[i].bytes;
     }
-    out->resize(static_cast<std::size_t>(total));
+    out->resize(lead + static_cast<std::size_t>(total));
     const std::uint64_t at = offset_;
-    const std::size_t got = Raw(out->data(), out->size());
-    if (got == out->size()) return true;
+    const std::size_t got = Raw(out->data() + lead, static_cast<std::size_t>(total));
+    if (got == total) return true;
     // The file shrank meanwhile: the field that was cut is refused.
     std::uint64_t start = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -343,8 +345,16 @@ bool ReadBlockArrays(Reader& in, EntryBlock& block, const BlockHead& head, bool 
   };
   const std::uint64_t key_offsets_at = in.offset();
   const std::uint64_t value_offsets_at = key_offsets_at + 6 * key_count;
-  if (!in.Fields(&block.storage, fields, sizeof fields / sizeof fields[0])) return false;
-  unsigned char* at = block.storage.data();
+  // The value pool holds UTF-16 units, which lookups read in place where
+  // they are aligned: one byte before the arrays puts the pool on an even
+  // address when the bytes before it in the file are odd in number.
+  std::uint64_t before_values = 0;
+  for (std::size_t i = 0; i + 1 < sizeof fields / sizeof fields[0]; ++i) {
+    before_values += fields[i].bytes;
+  }
+  const std::size_t lead = static_cast<std::size_t>(before_values % 2);
+  if (!in.Fields(&block.storage, fields, sizeof fields / sizeof fields[0], lead)) return false;
+  unsigned char* at = block.storage.data() + lead;
   const auto view = [&at](auto& column, std::uint64_t n, std::size_t unit) {
     if (n == 0) return;
     column.View(at, static_cast<std::size_t>(n));

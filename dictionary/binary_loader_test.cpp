@@ -647,6 +647,14 @@ TEST(BinaryLoaderTest, ViewedBlocksAtEveryAlignmentReadAndChange) {
           EXPECT_EQ(TextOf(value), Utf16Le(e.value));
           EXPECT_EQ(extra.data == nullptr ? std::nullopt : std::optional(TextOf(extra)),
                     e.extra ? std::optional(Utf16Le(*e.extra)) : std::nullopt);
+          // Whatever the bytes before the value pool, the values sit on even
+          // addresses, so a lookup reads them in place without a copy.
+          UnitsView units;
+          std::vector<platform::utf16_char> scratch;
+          ASSERT_TRUE(table.LookupUnits(e.key.data(), static_cast<std::uint32_t>(e.key.size()),
+                                        &units, scratch));
+          EXPECT_EQ(scratch.capacity(), 0u);
+          EXPECT_EQ(std::u16string(units.units, units.count), e.value);
         }
 
         // "hello" shorter in place, "bye" longer into its own buffer, and
