@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "dictionary/prefetch.h"
+
 namespace varnel_private {
 
 namespace {
@@ -43,15 +45,6 @@ template <typename Vector>
 void ReserveMore(Vector& v, std::size_t more) {
   const std::size_t needed = v.size() + more;
   if (needed > v.capacity()) v.reserve(std::max(needed, v.capacity() * 2));
-}
-
-// A hint that the line holding `p` is read soon; no effect on results.
-inline void Prefetch(const void* p) noexcept {
-#if defined(__GNUC__)
-  __builtin_prefetch(p);
-#else
-  static_cast<void>(p);
-#endif
 }
 
 std::uint64_t Load8(const unsigned char* p) noexcept {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "dictionary/prefetch.h"
+
 namespace varnel_private {
 
 // Open addressing with linear probing and no removal, so the numbers stored
@@ -39,7 +41,8 @@ class KeyIndex {
       // few items ahead, so that the misses overlap. (Grouping the items by
       // table region first cost more than it saved: the sort's own pass and
       // buffer.)
-      if (i + kPrefetchAhead < count) Prefetch(&slots_[item_at(i + kPrefetchAhead).hash & mask]);
+      if (i + kPrefetchAhead < count)
+        PrefetchForWrite(&slots_[item_at(i + kPrefetchAhead).hash & mask]);
       Place(slots_, item_at(i));
     }
     size_ += count;
@@ -68,13 +71,6 @@ class KeyIndex {
  private:
   static constexpr std::size_t kPrefetchAhead = 16;
 
-  static void Prefetch(const Item* slot) noexcept {
-#if defined(__GNUC__)
-    __builtin_prefetch(slot, 1);
-#else
-    static_cast<void>(slot);
-#endif
-  }
   void Rehash(std::size_t capacity);
   static void Place(std::vector<Item>& slots, Item item) noexcept;
 
