@@ -512,6 +512,54 @@ TEST(BinaryLoaderTest, RefusalsGiveReasonAndOffset) {
   EXPECT_TRUE(LoadBinaryDictionary(good, table).ok());
 }
 
+// Extra texts are found by binary search over their owners: owners out of
+// order, repeated or past the count would leave texts no entry reaches.
+TEST(BinaryLoaderTest, ExtraOwnersMustAscendWithinTheCount) {
+  const std::vector<fixture::V2Entry> entries = {
+      {"a", u"A", u"one"}, {"b", u"B", u"two"}, {"c", u"C", u"six"}};
+  struct Case {
+    std::vector<std::uint32_t> owners;
+    const char* reason;  // null: loads
+    std::uint32_t owner_index;
+  };
+  const Case cases[] = {
+      {{0, 1, 2}, nullptr, 0},
+      {{0, 2, 1}, "extra owner 1 does not ascend from 2", 2},
+      {{1, 0, 2}, "extra owner 0 does not ascend from 1", 1},
+      {{0, 1, 1}, "extra owner 1 does not ascend from 1", 2},
+      {{0, 1, 3}, "extra owner 3 beyond the block's 3 entries", 2},
+      {{7, 8, 9}, "extra owner 7 beyond the block's 3 entries", 0},
+  };
+  for (const bool big : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.owners[0] << c.owners[1] << c.owners[2] << big);
+      auto f = fixture::Version2Fields(entries);
+      f.big = big;
+      f.extra_owners = c.owners;
+      const std::string file = fixture::Serialise(f);
+      // The owners follow the extra count and pool size; offsets, lengths
+      // (4 + 2 bytes each) and the pool come after them.
+      const std::uint64_t owners_at = file.size() - f.extra_pool_size - 10 * 3;
+      std::istringstream in(file);
+      DictionaryTable table(true);
+      const LoadStatus status = LoadBinaryDictionary(in, table);
+      if (c.reason == nullptr) {
+        EXPECT_TRUE(status.ok()) << status.ToString();
+        ByteView extra;
+        ASSERT_TRUE(table.Blocks().EntryTexts(2, nullptr, nullptr, &extra));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(extra.data), extra.size),
+                  Utf16Le(u"six"));
+        continue;
+      }
+      EXPECT_TRUE(status.IsCorruption());
+      EXPECT_EQ(status.reason(), c.reason);
+      EXPECT_EQ(status.offset(), owners_at + 4 * c.owner_index);
+      EXPECT_FALSE(table.IsLoaded());
+      EXPECT_EQ(table.EntryCount(), 0u);
+    }
+  }
+}
+
 TEST(BinaryLoaderTest, BaseMismatchIsReported) {
   DictionaryTable table(true);
   table.AddEntry("own", 3, u"mine", 4);
