@@ -379,6 +379,8 @@ bool ReadBlockArrays(Reader& in, EntryBlock& block, const BlockHead& head, bool 
     return false;
   }
   if (big) SwapUnits(block.value_pool);
+  // The file's offsets may let entries share value bytes.
+  block.value_pool_bytes = PoolBytes::kUnchecked;
   return true;
 }
 
@@ -459,6 +461,7 @@ bool ReadExtras(Reader& in, EntryBlock& block, bool big) {
     return false;
   }
   if (big) SwapUnits(block.extra_pool);
+  block.extra_pool_bytes = PoolBytes::kUnchecked;
   return true;
 }
 

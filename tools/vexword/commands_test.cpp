@@ -137,8 +137,7 @@ TEST_F(VexwordCommandsTest, ExtraOwnersOutOfOrderAreNamedNotDropped) {
   fields.extra_owners = {1, 0};
   const std::string bytes = varnel_private::fixture::Serialise(fields);
   const std::string file = testing::WriteFile(scratch_, "owners.bin", bytes);
-  const std::string owners_at =
-      std::to_string(bytes.size() - fields.extra_pool_size - 10 * 2 + 4);
+  const std::string owners_at = std::to_string(bytes.size() - fields.extra_pool_size - 10 * 2 + 4);
 
   const Outcome lint = Vexword({"lint", file});
   EXPECT_EQ(lint.status, kExitFindings) << lint.out;
