@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,20 @@ TEST_F(ParametersFileTest, TakenNamesMoveToTheNextLetterUntilZ) {
   EXPECT_EQ(set.WriteParametersFile(&path), 5);
   EXPECT_EQ(path, nullptr);
 }
+
+#ifndef _WIN32
+// The caller's texts in a shared temp folder: no other local user reads them.
+TEST_F(ParametersFileTest, FileIsForItsOwnerOnly) {
+  ParameterSet set(nullptr);
+  const char* path = nullptr;
+  ASSERT_EQ(set.WriteParametersFile(&path), 0);
+  const std::string quoted = path;
+  const auto perms =
+      std::filesystem::status(std::filesystem::u8path(quoted.substr(1, quoted.size() - 2)))
+          .permissions();
+  EXPECT_EQ(perms, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+#endif
 
 TEST_F(ParametersFileTest, MissingOrOverlongTempFolder) {
   struct Case {
