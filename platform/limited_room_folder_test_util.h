@@ -85,8 +85,14 @@ class LimitedRoomFolder {
 
   ~LimitedRoomFolder() {
 #ifdef _WIN32
+    // The run's folder serves every case of the suite: each one starts empty.
     std::error_code ec;
-    std::filesystem::remove(std::filesystem::u8path(filler()), ec);
+    if (!path_.empty()) {
+      for (const auto& entry :
+           std::filesystem::directory_iterator(std::filesystem::u8path(path_), ec)) {
+        std::filesystem::remove_all(entry.path(), ec);
+      }
+    }
 #else
     if (limited_) ::setrlimit(RLIMIT_FSIZE, &old_limit_);
     if (old_handler_ != SIG_ERR) std::signal(SIGXFSZ, old_handler_);
@@ -119,11 +125,10 @@ class LimitedRoomFolder {
   static constexpr const char* kFiller = "filler";
   static constexpr std::uint64_t kPage = 4096;
 
-  std::string filler() const { return path_ + kPathSeparator + kFiller; }
-
   bool Fill(std::uint64_t bytes) const {
     if (bytes == 0) return true;
-    std::ofstream out(std::filesystem::u8path(filler()), std::ios::binary | std::ios::trunc);
+    std::ofstream out(std::filesystem::u8path(path_ + kPathSeparator + kFiller),
+                      std::ios::binary | std::ios::trunc);
     const std::string block(static_cast<std::size_t>(bytes), 'f');
     out.write(block.data(), static_cast<std::streamsize>(block.size()));
     out.close();
