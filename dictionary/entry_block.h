@@ -149,8 +149,9 @@ enum class PoolBytes : std::uint8_t {
 // A loaded block views its arrays and pools in `storage`, which holds them as
 // the file does (in machine order); a run-time block appends up to 100
 // entries to its own arrays and pools. Texts replaced by shorter ones are
-// overwritten in place, longer ones move into buffers of their own. Lengths
-// are 16-bit.
+// overwritten in place where they hold bytes of their own (PoolBytes); longer
+// ones, and those that may share bytes, move into buffers of their own.
+// Lengths are 16-bit.
 struct EntryBlock {
   std::uint32_t count = 0;         // entries, dead ones included
   std::uint32_t live = 0;          // live entries
