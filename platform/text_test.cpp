@@ -95,8 +95,7 @@ TEST(TextTest, ReplaceIllFormedUtf8) {
     EXPECT_EQ(replace_ill_formed_utf8(c.in), c.out) << c.in;
     // The strict reading stops where the first replacement begins.
     const std::size_t kept = static_cast<std::size_t>(
-        std::mismatch(c.in.begin(), c.in.end(), c.out.begin(), c.out.end()).first -
-        c.in.begin());
+        std::mismatch(c.in.begin(), c.in.end(), c.out.begin(), c.out.end()).first - c.in.begin());
     EXPECT_EQ(well_formed_utf8_length(c.in.data(), c.in.size()), kept) << c.in;
   }
 }
