@@ -1,11 +1,13 @@
 #include "tools/vexword/po_commands.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "dictionary/binary_writer.h"
@@ -19,6 +21,7 @@
 #include "tools/vexword/entry_text.h"
 #include "tools/vexword/launcher_key_check.h"
 #include "tools/vexword/output_file.h"
+#include "tools/vexword/packed_entries.h"
 #include "tools/vexword/po_charset.h"
 #include "tools/vexword/po_file.h"
 #include "tools/vexword/po_key_marker.h"
@@ -188,6 +191,55 @@ int RunExportPot(const std::string& pot, const std::string& source, const ToolIo
 
 namespace {
 
+// The key's PO text from msgctxt, the key marker reference or comment,
+// else msgid; nullopt (with the problem) when they disagree.
+std::optional<std::string> KeyTextOf(const PoEntry& e, std::string& problem) {
+  std::vector<std::string> texts;
+  if (e.has_context && !IsKeyReference(e.context)) texts.push_back(e.context);
+  for (const std::string& reference : e.references) {
+    if (!IsKeyReference(reference)) continue;
+    const std::optional<std::string> text = KeyTextOfReference(reference);
+    if (!text) {
+      problem = "the key reference " + reference + " has a malformed % escape";
+      return std::nullopt;
+    }
+    texts.push_back(*text);
+  }
+  for (const std::string& comment : e.comments) {
+    if (const std::optional<std::string> text = KeyTextOfComment(comment)) {
+      texts.push_back(*text);
+    }
+  }
+  if (texts.empty()) return e.id;
+  for (const std::string& text : texts) {
+    if (KeyOfPoText(text) != KeyOfPoText(texts[0])) {
+      problem = "the entry names two keys: \"" + texts[0] + "\" and \"" + text +
+                "\" (msgctxt, the vexword-key reference and comment must agree)";
+      return std::nullopt;
+    }
+  }
+  return texts[0];
+}
+
+// The entry's key; nullopt with the problem when it has none.
+std::optional<std::string> KeyOfEntry(const PoEntry& e, std::string& problem) {
+  const std::optional<std::string> text = KeyTextOf(e, problem);
+  if (!text) return std::nullopt;
+  std::optional<std::string> key = KeyOfPoText(*text);
+  if (!key || key->empty()) {
+    problem = key ? "the key is empty" : "the key has a character beyond one byte (U+00FF)";
+    return std::nullopt;
+  }
+  return key;
+}
+
+std::uint64_t KeyDigest(const std::string& key) {
+  BinaryEntryTexts texts;
+  texts.key = ByteView{reinterpret_cast<const unsigned char*>(key.data()),
+                       static_cast<std::uint32_t>(key.size())};
+  return DigestEntry(texts);
+}
+
 // One import: the PO entries read one by one, each written at once as a
 // line of the text dictionary (or kept for the binary writer), with a
 // digest to check the written file against.
@@ -201,10 +253,8 @@ class PoImport {
     if (!ReadAll(po)) return kExitBadInput;
     if (ReportProblems()) return kExitFindings;
     ReportLeftOut();
-    if (!output_.IsOpen() || !WriteRest() || !output_.Close()) {
-      io_.err << "vexword: " << dictionary << ": cannot write the file\n";
-      return kExitCannotWrite;
-    }
+    if (const int failed = WriteRest(dictionary); failed != 0) return failed;
+    entries_ = PackedEntries();
     if (const int refused = CheckWritten(); refused != 0) return refused;
     if (!output_.Commit()) {
       io_.err << "vexword: " << dictionary << ": cannot write the file\n";
@@ -228,7 +278,8 @@ class PoImport {
       return true;
     });
     problems_.insert(problems_.end(), read.problems.begin(), read.problems.end());
-    keys_ = {};  // their room is needed for the check
+    FindDuplicates(*bytes);
+    key_digests_ = {};
     return true;
   }
 
@@ -236,54 +287,44 @@ class PoImport {
     problems_.push_back({line, Severity::kError, std::move(message)});
   }
 
-  // The key's PO text from msgctxt, the key marker reference or comment,
-  // else msgid; nullopt (with the problem) when they disagree.
-  std::optional<std::string> KeyTextOf(const PoEntry& e) {
-    std::vector<std::string> texts;
-    if (e.has_context && !IsKeyReference(e.context)) texts.push_back(e.context);
-    for (const std::string& reference : e.references) {
-      if (!IsKeyReference(reference)) continue;
-      const std::optional<std::string> text = KeyTextOfReference(reference);
-      if (!text) {
-        Problem(e.line, "the key reference " + reference + " has a malformed % escape");
-        return std::nullopt;
-      }
-      texts.push_back(*text);
-    }
-    for (const std::string& comment : e.comments) {
-      if (const std::optional<std::string> text = KeyTextOfComment(comment)) {
-        texts.push_back(*text);
-      }
-    }
-    if (texts.empty()) return e.id;
-    for (const std::string& text : texts) {
-      if (KeyOfPoText(text) != KeyOfPoText(texts[0])) {
-        Problem(e.line, "the entry names two keys: \"" + texts[0] + "\" and \"" + text +
-                            "\" (msgctxt, the vexword-key reference and comment must agree)");
-        return std::nullopt;
-      }
-    }
-    return texts[0];
-  }
-
   std::optional<std::string> KeyOf(const PoEntry& e) {
-    const std::optional<std::string> text = KeyTextOf(e);
-    if (!text) return std::nullopt;
-    const std::optional<std::string> key = KeyOfPoText(*text);
-    if (!key || key->empty()) {
-      Problem(e.line,
-              key ? "the key is empty" : "the key has a character beyond one byte (U+00FF)");
-      return std::nullopt;
-    }
-    if (const auto [at, added] = keys_.emplace(*key, e.line); !added) {
-      Problem(e.line, "the key is given twice (first on line " + std::to_string(at->second) + ")");
+    std::string problem;
+    std::optional<std::string> key = KeyOfEntry(e, problem);
+    if (!key) {
+      Problem(e.line, std::move(problem));
       return std::nullopt;
     }
     if (!options_.binary && !KeyHasTextForm(*key)) {
       Problem(e.line, "this key cannot be written in a text dictionary (use --binary)");
       return std::nullopt;
     }
+    key_digests_.push_back({KeyDigest(*key), e.line});
     return key;
+  }
+
+  // Duplicate keys, found by their digests and confirmed by comparing the
+  // keys, read again only for the entries whose digests are equal.
+  void FindDuplicates(const std::string& bytes) {
+    std::sort(key_digests_.begin(), key_digests_.end());
+    std::set<std::uint32_t> lines;
+    for (std::size_t i = 1; i < key_digests_.size(); ++i) {
+      if (key_digests_[i].first != key_digests_[i - 1].first) continue;
+      lines.insert(key_digests_[i - 1].second);
+      lines.insert(key_digests_[i].second);
+    }
+    if (lines.empty()) return;
+    std::map<std::uint32_t, std::string> key_at;
+    ReadPoEntries(bytes, [&](PoEntry& e) {
+      std::string ignored;
+      if (lines.count(e.line) != 0) key_at[e.line] = KeyOfEntry(e, ignored).value_or("");
+      return true;
+    });
+    std::map<std::string, std::uint32_t> first;
+    for (const auto& [line, key] : key_at) {
+      if (const auto [at, added] = first.emplace(key, line); !added) {
+        Problem(line, "the key is given twice (first on line " + std::to_string(at->second) + ")");
+      }
+    }
   }
 
   void Take(const PoEntry& e) {
@@ -311,7 +352,7 @@ class PoImport {
     }
     digests_.push_back(DigestEntry(TextsOf(entry)));
     if (options_.binary) {
-      entries_.push_back(std::move(entry));
+      entries_.Add(entry.key, entry.value, entry.extra);
     } else if (problems_.empty()) {
       AppendLine(entry);
     }
@@ -369,17 +410,29 @@ class PoImport {
     }
   }
 
-  bool WriteRest() {
+  // The rest of the text, or the binary dictionary; a status on failure.
+  int WriteRest(const std::string& dictionary) {
+    std::ostream& out = output_.Stream();
     if (!options_.binary) {
-      return static_cast<bool>(
-          output_.Stream().write(chunk_.data(), static_cast<std::streamsize>(chunk_.size())));
+      out.write(chunk_.data(), static_cast<std::streamsize>(chunk_.size()));
+    } else {
+      varnel_private::BinaryWriteOptions write;
+      write.order = options_.big_endian ? varnel_private::ByteOrder::kBigEndian
+                                        : varnel_private::ByteOrder::kLittleEndian;
+      const varnel_private::BinaryDictionaryWriter writer(
+          entries_.Count(), [this](std::uint32_t i) { return entries_.Texts(i); });
+      if (!writer.Storable()) {
+        io_.err << "vexword: the entries cannot be stored in a binary dictionary (a key or text "
+                   "over 65535 bytes?); nothing written\n";
+        return kExitFindings;
+      }
+      writer.Write(out, write);
     }
-    varnel_private::BinaryWriteOptions write;
-    write.order = options_.big_endian ? varnel_private::ByteOrder::kBigEndian
-                                      : varnel_private::ByteOrder::kLittleEndian;
-    if (!varnel_private::WriteBinaryDictionary(output_.Stream(), entries_, write)) return false;
-    entries_ = {};
-    return true;
+    if (!output_.IsOpen() || !out || !output_.Close()) {
+      io_.err << "vexword: " << dictionary << ": cannot write the file\n";
+      return kExitCannotWrite;
+    }
+    return 0;
   }
 
   // Loads the written file back: it must give exactly the PO file's
@@ -413,10 +466,10 @@ class PoImport {
   const ToolIo& io_;
   OutputFile output_;
   std::vector<LintFinding> problems_;
-  std::unordered_map<std::string, std::uint32_t> keys_;  // first line of each
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> key_digests_;  // with their lines
   std::vector<std::uint64_t> digests_;
-  std::vector<BinaryEntry> entries_;  // for a binary dictionary
-  std::string chunk_;                 // text not yet written
+  PackedEntries entries_;  // for a binary dictionary
+  std::string chunk_;      // text not yet written
   std::size_t untranslated_ = 0;
   std::size_t fuzzy_ = 0;
 };
