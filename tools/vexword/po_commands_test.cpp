@@ -148,6 +148,18 @@ TEST(PoCommandsTest, ImportRefusesWhatItCannotWriteAndKeepsTheOldOutput) {
       {header + "#. vexword-key: /b\nmsgctxt \"/a\"\nmsgid \"A\"\nmsgstr \"1\"\n",
        "the entry names two keys"},
       {header + "#: vexword-key:/a%2\nmsgid \"A\"\nmsgstr \"1\"\n", "malformed % escape"},
+      // A charset this system does not convert, and a byte the declared
+      // charset does not define (a Shift_JIS lead byte with no second byte).
+      {"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=x-unheard-of\\n\"\n",
+       "charset x-unheard-of of the header cannot be converted here; convert the file to UTF-8 "
+       "first: msgconv --to-code=UTF-8 IN -o OUT"},
+      {"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=Shift_JIS\\n\"\n\n"
+       "msgctxt \"/a\"\nmsgid \"A\"\nmsgstr \"ok\"\n\nmsgctxt \"/b\"\nmsgid \"B\"\nmsgstr "
+       "\"\x93\"\n",
+       ":10: error: a byte that the header's charset Shift_JIS does not define"},
+      // No charset declared: UTF-8, which a Latin-2 letter is not.
+      {"msgctxt \"/a\"\nmsgid \"A\"\nmsgstr \"\xBF\"\n",
+       ":3: error: the text is not well-formed UTF-8"},
   };
   for (const Case& c : cases) {
     const std::string po = testing::WriteFile(scratch, "in.po", c.po);

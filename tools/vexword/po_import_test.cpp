@@ -72,32 +72,6 @@ TEST(PoImportTest, ReadsTheDeclaredCharset) {
   }
 }
 
-TEST(PoImportTest, RefusesWhatItCannotReadAndNamesWhy) {
-  ScratchFolder scratch;
-  const std::string target = testing::WriteFile(scratch, "out.vdct", "old");
-  struct Case {
-    std::string po;
-    const char* part;
-  };
-  const Case cases[] = {
-      {Header("x-unheard-of") + Entry("/a", "b"),
-       "charset x-unheard-of of the header cannot be converted here; convert the file to UTF-8 "
-       "first: msgconv --to-code=UTF-8 IN -o OUT"},
-      // A Shift_JIS lead byte with no second byte before the quotation mark.
-      {Header("Shift_JIS") + Entry("/a", "ok") + Entry("/b", "\x93"),
-       ":13: error: a byte that the header's charset Shift_JIS does not define"},
-      // No charset declared: UTF-8, and a Latin-2 letter is not.
-      {Entry("/a", "\xBF"), ":4: error: the text is not well-formed UTF-8"},
-  };
-  for (const Case& c : cases) {
-    const std::string po = testing::WriteFile(scratch, "in.po", c.po);
-    const Outcome r = Vexword({"import-po", po, target, "--allow-missing"});
-    EXPECT_EQ(r.status, kExitFindings) << c.po;
-    EXPECT_NE(r.err.find(c.part), std::string::npos) << r.err;
-    EXPECT_EQ(ScratchFolder::read_file(target), "old");
-  }
-}
-
 TEST(PoImportTest, LeavesOutUntranslatedAndFuzzyEntries) {
   ScratchFolder scratch;
   const std::string po =
