@@ -108,8 +108,8 @@ PoEntry EntryFor(const std::string& key, std::optional<LoadedDictionary>& source
     const varnel_private::EntryNumber n = store.Find(
         reinterpret_cast<const unsigned char*>(key.data()), static_cast<std::uint32_t>(key.size()));
     BinaryEntryTexts texts;
-    if (store.IsLive(n) && store.EntryTexts(n, &texts.key, &texts.value, &texts.extra) &&
-        texts.value.size >= 2) {
+    if (n != varnel_private::kNoEntry && store.IsLive(n) &&
+        store.EntryTexts(n, &texts.key, &texts.value, &texts.extra) && texts.value.size >= 2) {
       po.id = PoTextOfValue(UnitsOf(texts.value));
     }
   }
@@ -268,7 +268,7 @@ class PoImport {
   bool ReadAll(const std::string& po) {
     std::optional<std::string> bytes = ReadInput(po, io_);
     if (!bytes) return false;
-    LintFinding problem;
+    LintFinding problem{};
     if (!ConvertPoToUtf8(*bytes, problem)) {
       problems_.push_back(std::move(problem));
       return true;

@@ -67,7 +67,7 @@ TEST(PoImportTest, ReadsTheDeclaredCharset) {
     const Outcome r = Vexword({"import-po", po, out, "--allow-missing"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ValuesOf(out).at("/a"), kPolish);
-    // lint finds nothing to say about it, and there is nothing to find.
+    // And the dictionary lints clean.
     EXPECT_EQ(Vexword({"lint", out}).status, 0);
   }
 }
