@@ -63,6 +63,17 @@ std::uint32_t FirstLine(const KeyLines& lines, const std::string& key, bool last
 
 }  // namespace
 
+std::vector<std::string> LauncherKeysWithoutText(varnel_private::DictionaryTable& table) {
+  std::vector<std::string> without;
+  for (const char* key : qarn::kLauncherMessageKeys) {
+    const std::string full = qarn::FullMessageKey(key);
+    // No default, and an empty value is missing.
+    const auto value = table.Lookup(full.data(), static_cast<std::uint32_t>(full.size()));
+    if (!value || value->CharCount() == 0) without.push_back(full);
+  }
+  return without;
+}
+
 void CheckLauncherKeys(const std::string& bytes, DictionaryReport& report) {
   report.launcher_keys_checked = true;
   report.launcher_keys_present = 0;

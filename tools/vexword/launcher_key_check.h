@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "dictionary/dictionary_table.h"
 
 #include "tools/vexword/dictionary_lint.h"
 
@@ -12,6 +15,10 @@ namespace vexword {
 // each launcher key that is absent or empty, for which the user sees
 // "<<missing loc key>>"; a warning for each key the launcher never looks up,
 // naming the launcher key it probably means. Fills the key statistics.
+// The launcher's message keys (in full) that `table` gives no text for, as
+// the launcher looks them up: the user would see "<<missing loc key>>".
+std::vector<std::string> LauncherKeysWithoutText(varnel_private::DictionaryTable& table);
+
 void CheckLauncherKeys(const std::string& bytes, DictionaryReport& report);
 
 }  // namespace vexword

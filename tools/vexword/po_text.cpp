@@ -19,6 +19,20 @@ void AppendEntity(std::u16string& out, char16_t unit) {
   for (const char* p = text; *p != '\0'; ++p) out += static_cast<char16_t>(*p);
 }
 
+// True when the "#" at value[i] begins what the entity decoding replaces,
+// so that it must be written as an entity itself. A "#{x}" that is no
+// entity stays as typed. The written text can differ from the value before
+// the first "}" only by escapes, each beginning with a "#", which no entity
+// holds: so the value alone decides.
+bool StartsEntity(const std::u16string& value, std::size_t i) {
+  if (i + 1 >= value.size() || value[i + 1] != u'{') return false;
+  const std::size_t close = value.find(u'}', i + 2);
+  if (close == std::u16string::npos) return false;
+  const std::u16string decoded = varnel_private::DecodeEntitiesOnly(
+      value.data() + i, static_cast<std::uint32_t>(close + 1 - i));
+  return decoded.compare(0, 2, u"#{") != 0;
+}
+
 }  // namespace
 
 std::string PoTextOfValue(const std::u16string& value, bool one_line) {
@@ -26,7 +40,7 @@ std::string PoTextOfValue(const std::u16string& value, bool one_line) {
   for (std::size_t i = 0; i < value.size(); ++i) {
     const char16_t u = value[i];
     const bool at_end = i == 0 || i + 1 == value.size();
-    if (u == u'#' && i + 1 < value.size() && value[i + 1] == u'{') {
+    if (u == u'#' && StartsEntity(value, i)) {
       text += u"#{U+23}";
     } else if (u == u'\n' && (at_end || one_line)) {
       text += u"#{lf}";

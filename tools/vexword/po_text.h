@@ -2,8 +2,8 @@
 // with the engine's character entities for what a PO text cannot hold or
 // msgfmt would refuse (zero and other control characters except tab and
 // inner line feeds, unpaired surrogates, a line feed at either end) and
-// #{U+23} for a "#" that would start an entity. So every key and value comes
-// back exactly.
+// #{U+23} for a "#" that would start an entity (a "#{" that starts none
+// stays as it is). So every key and value comes back exactly.
 #pragma once
 
 #include <optional>

@@ -115,15 +115,21 @@ int RunVexword(const std::vector<std::string>& arguments, const ToolIo& io) {
 
   CLI::App* import_po = app.add_subcommand(
       "import-po",
-      "Write a PO file's entries (key from msgctxt, else msgid; text from msgstr) as a text "
-      "dictionary in the shipped form (UTF-16 LE, CR LF), checked by loading it back.");
+      "Write a PO file's translated entries (key from msgctxt, else from the vexword-key "
+      "reference or comment, else msgid; text from msgstr), read in the charset its header "
+      "declares, as a text dictionary in the shipped form (UTF-16 LE, CR LF), checked by "
+      "loading it back; refused when a launcher key gets no text.");
   import_po->add_option("IN", file, "PO file")->required();
   import_po->add_option("OUT", out_file, "dictionary to write")->required();
   import_po->add_flag("--binary", import_options.binary,
                       "write a binary dictionary (version 2.7) instead");
   import_po->add_flag("--big-endian", import_options.big_endian, "with --binary");
-  import_po->add_flag("--skip-fuzzy", import_options.skip_fuzzy,
-                      "leave out entries marked fuzzy, as msgfmt does");
+  import_po->add_flag("--use-fuzzy", import_options.use_fuzzy,
+                      "take entries marked fuzzy too (left out by default, as msgfmt does)");
+  import_po->add_flag("--allow-missing", import_options.allow_missing,
+                      "write even when a launcher key gets no text");
+  // Kept for scripts: leaving fuzzy entries out is what import does now.
+  import_po->add_flag("--skip-fuzzy")->group("");
   import_po->callback(
       [&] { run = [&] { return RunImportPo(file, out_file, import_options, io); }; });
 
