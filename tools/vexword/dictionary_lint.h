@@ -17,6 +17,9 @@ struct DictionaryReport {
   bool loaded = false;                // as the launcher would find it
   std::uint32_t entries = 0;          // as the engine counts them
   KeyLines key_lines;                 // text files only
+  // One whole-file error explains everything else (UTF-16 without a
+  // byte-order mark): no other finding is added for the file.
+  bool whole_file_error = false;
   // Filled by the launcher-keys check only.
   bool launcher_keys_checked = false;
   std::uint32_t launcher_keys_present = 0;  // with a non-empty text

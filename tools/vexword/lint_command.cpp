@@ -18,21 +18,44 @@ std::string Plural(std::size_t n, const char* word) {
 struct Counts {
   std::size_t errors = 0;
   std::size_t warnings = 0;
+  std::size_t notes = 0;
 };
 
 Counts CountOf(const std::vector<LintFinding>& findings) {
   Counts c;
   for (const LintFinding& f : findings) {
-    (f.severity == Severity::kError ? c.errors : c.warnings) += 1;
+    switch (f.severity) {
+      case Severity::kError:
+        ++c.errors;
+        break;
+      case Severity::kWarning:
+        ++c.warnings;
+        break;
+      case Severity::kNote:
+        ++c.notes;
+        break;
+    }
   }
   return c;
+}
+
+const char* SeverityName(Severity severity) {
+  switch (severity) {
+    case Severity::kError:
+      return "error";
+    case Severity::kWarning:
+      return "warning";
+    case Severity::kNote:
+      break;
+  }
+  return "note";
 }
 
 void PrintText(const std::string& label, const DictionaryReport& report, std::ostream& out) {
   for (const LintFinding& f : report.findings) {
     out << label;
     if (f.line != 0) out << ":" << f.line;
-    out << (f.severity == Severity::kError ? ": error: " : ": warning: ") << f.message << "\n";
+    out << ": " << SeverityName(f.severity) << ": " << f.message << "\n";
   }
   const Counts c = CountOf(report.findings);
   out << label << ": " << report.entries << (report.entries == 1 ? " entry" : " entries");
@@ -41,24 +64,25 @@ void PrintText(const std::string& label, const DictionaryReport& report, std::os
         << " launcher keys";
   }
   if (c.errors + c.warnings == 0) {
-    out << "; no problems found\n";
+    out << "; no problems found";
   } else {
-    out << "; " << Plural(c.errors, "error") << ", " << Plural(c.warnings, "warning") << "\n";
+    out << "; " << Plural(c.errors, "error") << ", " << Plural(c.warnings, "warning");
   }
+  out << (c.notes == 0 ? std::string() : ", " + Plural(c.notes, "note")) << "\n";
 }
 
 nlohmann::json JsonOf(const std::string& label, const DictionaryReport& report) {
   nlohmann::json findings = nlohmann::json::array();
   for (const LintFinding& f : report.findings) {
     findings.push_back({{"line", f.line == 0 ? nlohmann::json() : nlohmann::json(f.line)},
-                        {"severity", f.severity == Severity::kError ? "error" : "warning"},
+                        {"severity", SeverityName(f.severity)},
                         {"message", f.message}});
   }
   const Counts c = CountOf(report.findings);
   nlohmann::json file = {
       {"file", label},           {"readable", true},          {"form", DescribeForm(report.form)},
       {"loaded", report.loaded}, {"entries", report.entries}, {"errors", c.errors},
-      {"warnings", c.warnings},  {"findings", findings}};
+      {"warnings", c.warnings},  {"notes", c.notes},          {"findings", findings}};
   if (report.launcher_keys_checked) {
     file["launcher_keys"] = {{"needed", qarn::kLauncherMessageKeyCount},
                              {"present", report.launcher_keys_present}};

@@ -181,7 +181,9 @@ int RunImportPo(const std::string& po, const std::string& dictionary, const Impo
     if (!key || key->empty()) {
       contents.problems.push_back(
           {e.line, Severity::kError,
-           key ? "the key is empty" : "the key has a character beyond one byte (U+00FF)"});
+           key ? "the key is empty"
+               : "the key character " + WideKeyCharacter(e.has_context ? e.context : e.id) +
+                     " is beyond one byte (U+00FF): keys are one byte per character"});
       continue;
     }
     if (const auto [at, added] = seen.emplace(*key, e.line); !added) {
