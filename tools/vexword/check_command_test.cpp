@@ -189,6 +189,9 @@ TEST(CheckCommandTest, VersionAndHelp) {
   Outcome r = Vexword({"--version"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind("vexword ", 0), 0u) << r.out;
+  const Outcome short_form = Vexword({"-V"});
+  EXPECT_EQ(short_form.status, 0);
+  EXPECT_EQ(short_form.out, r.out);
   r = Vexword({"--help"});
   EXPECT_EQ(r.status, 0);
   for (const char* part : {"check", "export-po", "import-po", "export-pot", "Exit status:",
