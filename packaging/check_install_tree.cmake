@@ -61,7 +61,11 @@ set(expected ${runtime_files} ${binaries}
   lib/cmake/Morvent_QARN_Launcher/Morvent_QARN_LauncherTargets.cmake
   LICENSE CHANGELOG.md README.md
   samples/find_package/CMakeLists.txt samples/find_package/main.c
-  samples/load_library/CMakeLists.txt samples/load_library/load_library.c)
+  samples/load_library/CMakeLists.txt samples/load_library/load_library.c
+  share/bash-completion/completions/vexword)
+if(MAN_PAGES)
+  list(APPEND expected share/man/man1/qarn-launch.1 share/man/man1/vexword.1)
+endif()
 foreach(b IN LISTS binaries)
   get_filename_component(name ${b} NAME)
   list(APPEND expected symbols/${name}.debug)
@@ -90,6 +94,15 @@ foreach(f IN LISTS installed)
     message(FATAL_ERROR "test file in the install tree: ${f}")
   endif()
 endforeach()
+# The man pages are the tools' own help: every subcommand, -V.
+if(MAN_PAGES)
+  file(READ ${prefix}/share/man/man1/vexword.1 page)
+  foreach(part ".TH VEXWORD" "\\fB\\-V\\fR,\\-\\-version" "\ncheck\n" "\nimport\\-po\n")
+    expect_in("${page}" "${part}" "vexword's man page")
+  endforeach()
+  file(READ ${prefix}/share/man/man1/qarn-launch.1 page)
+  expect_in("${page}" "\\fB\\-\\-hold\\-message\\-box\\fR" "qarn-launch's man page")
+endif()
 file(READ ${prefix}/CHANGELOG.md changelog)
 expect_in("${changelog}" "## ${VERSION}" "CHANGELOG entry of this version")
 

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686 wine wine32:i386 xvfb xauth x11-apps imagemagick
-  dpkg-dev libcli11-dev nlohmann-json3-dev gettext locales gnuplot-nox libexpat1-dev
+  dpkg-dev libcli11-dev nlohmann-json3-dev gettext locales gnuplot-nox libexpat1-dev help2man
   g++-mingw-w64-x86-64-posix wine64 lld llvm osslsigncode openssl
 )
 
