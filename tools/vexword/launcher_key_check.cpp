@@ -4,6 +4,7 @@
 
 #include "dictionary/binary_writer.h"
 #include "dictionary/dictionary_table.h"
+#include "dictionary/vexword_value.h"
 #include "launcher/missing_installation.h"
 #include "localization/launcher_message_keys.h"
 #include "localization/qarn_launcher_localized_strings.h"
@@ -15,10 +16,6 @@ namespace vexword {
 namespace {
 
 std::string Shown(const std::string& key) { return "\"" + ToUtf8(KeyText(key)) + "\""; }
-
-std::uint32_t FirstLine(const KeyLines& lines, const std::string& key, bool last) {
-  return last ? lines.LastLine(key) : lines.FirstLine(key);
-}
 
 }  // namespace
 
@@ -39,27 +36,39 @@ void CheckLauncherKeys(const std::string& bytes, DictionaryReport& report) {
   }
   const char* const missing = qarn::QARNLauncherLocalizedStrings::kMissingKeyText;
   std::set<std::string> wanted;
+  report.launcher_key_texts.clear();
   for (const char* key : qarn::kLauncherMessageKeys) {
     const std::string full = qarn::FullMessageKey(key);
     wanted.insert(full);
+    LauncherKeyText text{full, LauncherKeyState::kRefused, 0, 0};
     // The lookup the launcher makes: no default, an empty value is missing.
     const auto value =
         loaded.dictionary.Table()->Lookup(full.data(), static_cast<std::uint32_t>(full.size()));
-    if (refused) continue;  // none is shown
-    if (!add_findings) {
-      if (value && value->CharCount() != 0) ++report.launcher_keys_present;
-    } else if (!value) {
+    if (!refused) {
+      text.line = report.key_lines.LastLine(full);
+      if (!value) {
+        text.state = LauncherKeyState::kMissing;
+      } else if (value->CharCount() == 0) {
+        text.state = LauncherKeyState::kEmpty;
+      } else {
+        text.state = LauncherKeyState::kPresent;
+        varnel_private::VexwordValue shown(*value);
+        shown.ReplaceTrailingEllipsis();
+        text.length = shown.Value().CharCount();
+        ++report.launcher_keys_present;
+      }
+    }
+    if (add_findings && text.state == LauncherKeyState::kMissing) {
       report.findings.push_back({0, Severity::kError,
                                  "the launcher's key " + Shown(full) +
                                      " is absent: the user sees " + missing +
                                      " instead of the message"});
-    } else if (value->CharCount() == 0) {
+    } else if (add_findings && text.state == LauncherKeyState::kEmpty) {
       report.findings.push_back(
-          {FirstLine(report.key_lines, full, true), Severity::kError,
+          {text.line, Severity::kError,
            "the launcher's key " + Shown(full) + " has an empty text: the user sees " + missing});
-    } else {
-      ++report.launcher_keys_present;
     }
+    report.launcher_key_texts.push_back(std::move(text));
   }
   const LauncherKeySuggestion suggestion;
   for (const varnel_private::BinaryEntry& entry :
@@ -67,7 +76,7 @@ void CheckLauncherKeys(const std::string& bytes, DictionaryReport& report) {
     if (!add_findings || wanted.count(entry.key) != 0) continue;
     const std::string meant = suggestion.LikelyMeant(entry.key);
     report.findings.push_back(
-        {FirstLine(report.key_lines, entry.key, false), Severity::kWarning,
+        {report.key_lines.FirstLine(entry.key), Severity::kWarning,
          "the launcher never looks up the key " + Shown(entry.key) +
              (meant.empty() ? std::string() : " (did you mean " + Shown(meant) + "?)")});
   }
