@@ -103,6 +103,18 @@ if(MAN_PAGES)
   file(READ ${prefix}/share/man/man1/qarn-launch.1 page)
   expect_in("${page}" "\\fB\\-\\-hold\\-message\\-box\\fR" "qarn-launch's man page")
 endif()
+# The package README tells integrators what the main README tells them about
+# threads: calls from several threads at once are supported.
+file(READ ${prefix}/README.md package_readme)
+expect_in("${package_readme}" "Calls may come from any of your threads, several at once"
+  "the package README's threading")
+string(FIND "${package_readme}" "One call at a time" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "the package README still limits hosts to one call at a time")
+endif()
+file(READ ${SOURCE_DIR}/README.md main_readme)
+expect_in("${main_readme}" "Calls may come from any of the\nhost's threads, several at once"
+  "the main README's threading")
 file(READ ${prefix}/CHANGELOG.md changelog)
 expect_in("${changelog}" "## ${VERSION}" "CHANGELOG entry of this version")
 
