@@ -67,7 +67,8 @@ TEST_F(ResourceFolderCheckTest, TableOfLocalesByLauncherKeys) {
       "total: 5 locales (1 without a dictionary); 16 of 24 launcher texts present, 1 empty, 1 "
       "missing, 6 refused; 1 over 2x en_US; 4 errors, 1 warning\n";
   EXPECT_NE(r.out.find(table), std::string::npos) << r.out;
-  const std::string de = scratch_ / "de_DE" + "/qarn_launcher.vdct";
+  const std::string de =
+      (std::filesystem::u8path(scratch_ / "de_DE") / "qarn_launcher.vdct").u8string();
   EXPECT_NE(r.out.find(de + ":5: warning: the text of \"" + kPrefix +
                        "Default\" is 2.5 times as long as en_US's (25 against 10 UTF-16 units)"),
             std::string::npos)
