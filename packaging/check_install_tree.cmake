@@ -61,7 +61,11 @@ set(expected ${runtime_files} ${binaries}
   lib/cmake/Morvent_QARN_Launcher/Morvent_QARN_LauncherTargets.cmake
   LICENSE CHANGELOG.md README.md
   samples/find_package/CMakeLists.txt samples/find_package/main.c
-  samples/load_library/CMakeLists.txt samples/load_library/load_library.c)
+  samples/load_library/CMakeLists.txt samples/load_library/load_library.c
+  share/bash-completion/completions/vexword)
+if(MAN_PAGES)
+  list(APPEND expected share/man/man1/qarn-launch.1 share/man/man1/vexword.1)
+endif()
 foreach(b IN LISTS binaries)
   get_filename_component(name ${b} NAME)
   list(APPEND expected symbols/${name}.debug)
@@ -90,6 +94,27 @@ foreach(f IN LISTS installed)
     message(FATAL_ERROR "test file in the install tree: ${f}")
   endif()
 endforeach()
+# The man pages are the tools' own help: every subcommand, -V.
+if(MAN_PAGES)
+  file(READ ${prefix}/share/man/man1/vexword.1 page)
+  foreach(part ".TH VEXWORD" "\\fB\\-V\\fR,\\-\\-version" "\ncheck\n" "\nimport\\-po\n")
+    expect_in("${page}" "${part}" "vexword's man page")
+  endforeach()
+  file(READ ${prefix}/share/man/man1/qarn-launch.1 page)
+  expect_in("${page}" "\\fB\\-\\-hold\\-message\\-box\\fR" "qarn-launch's man page")
+endif()
+# The package README tells integrators what the main README tells them about
+# threads: calls from several threads at once are supported.
+file(READ ${prefix}/README.md package_readme)
+expect_in("${package_readme}" "Calls may come from any of your threads, several at once"
+  "the package README's threading")
+string(FIND "${package_readme}" "One call at a time" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "the package README still limits hosts to one call at a time")
+endif()
+file(READ ${SOURCE_DIR}/README.md main_readme)
+expect_in("${main_readme}" "Calls may come from any of the\nhost's threads, several at once"
+  "the main README's threading")
 file(READ ${prefix}/CHANGELOG.md changelog)
 expect_in("${changelog}" "## ${VERSION}" "CHANGELOG entry of this version")
 

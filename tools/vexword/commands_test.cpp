@@ -72,7 +72,12 @@ TEST_F(VexwordCommandsTest, LintStatusFollowsErrorsNotWarnings) {
   const std::string broken = testing::WriteFile(scratch_, "e.vdct", "\"$$$/a=1\"\n\"$a=2\"\n");
   Outcome r = Vexword({"lint", text_});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, text_ + ": 3 entries; no problems found\n");
+  // A note fails nothing, even with --strict.
+  EXPECT_EQ(r.out, text_ +
+                       ":1: note: the final \"\xE2\x80\xA6\" is shown as \"...\" (three full "
+                       "stops) by the launcher\n" +
+                       text_ + ": 3 entries; no problems found, 1 note\n");
+  EXPECT_EQ(Vexword({"lint", "--strict", text_}).status, 0);
   r = Vexword({"lint", warned});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find(warned + ":2: warning: malformed entity"), std::string::npos) << r.out;
@@ -81,6 +86,24 @@ TEST_F(VexwordCommandsTest, LintStatusFollowsErrorsNotWarnings) {
   EXPECT_EQ(r.status, kExitFindings);
   EXPECT_NE(r.out.find(broken + ":2: error: malformed key marker"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("; 1 error, 0 warnings\n"), std::string::npos) << r.out;
+}
+
+TEST_F(VexwordCommandsTest, AnUnopenableFileSaysWhy) {
+  const struct {
+    std::vector<std::string> args;
+    std::string reason;
+  } cases[] = {
+      {{"dump", missing_}, missing_ + ": cannot open the file: no such file\n"},
+      {{"lint", scratch_ / "no/x.vdct"}, "x.vdct: cannot open the file: no such file\n"},
+      {{"get", scratch_.path(), "/a"},
+       scratch_.path() + ": cannot open the file: it is a folder\n"},
+      {{"lint", text_ + "/x"}, "x: cannot open the file: no such file\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = Vexword(c.args);
+    EXPECT_EQ(r.status, kExitBadInput) << c.args[1];
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(VexwordCommandsTest, UnreadableFilesAndBadUsage) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dictionary/vexword_dictionary.h"
+#include "platform/input_file.h"
 #include "tools/vexword/dictionary_form.h"
 
 namespace vexword {
@@ -17,6 +18,10 @@ namespace vexword {
 constexpr int kExitFindings = 1;  // absent key, lint errors, refused compile
 constexpr int kExitBadInput = 2;  // unreadable file, bad usage
 constexpr int kExitCannotWrite = 3;
+
+// Why a file cannot be opened, for people: "no such file", "it is a
+// folder", "permission denied", or the system's own words.
+std::string OpenFailureText(const platform::OpenFailureReason& reason);
 
 // The file's bytes, or nullopt (with a message on `err`) when it cannot be
 // opened or read. `path` is UTF-8.

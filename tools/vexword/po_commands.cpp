@@ -227,7 +227,9 @@ std::optional<std::string> KeyOfEntry(const PoEntry& e, std::string& problem) {
   if (!text) return std::nullopt;
   std::optional<std::string> key = KeyOfPoText(*text);
   if (!key || key->empty()) {
-    problem = key ? "the key is empty" : "the key has a character beyond one byte (U+00FF)";
+    problem = key ? "the key is empty"
+                  : "the key character " + WideKeyCharacter(*text) +
+                        " is beyond one byte (U+00FF): keys are one byte per character";
     return std::nullopt;
   }
   return key;

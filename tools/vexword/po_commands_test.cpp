@@ -136,7 +136,12 @@ TEST(PoCommandsTest, ImportRefusesWhatItCannotWriteAndKeepsTheOldOutput) {
       {header + "msgctxt \"/a\"\nmsgid \"A\"\nmsgstr \"1\"\n\nmsgctxt \"/a\"\nmsgid \"A\"\n"
                 "msgstr \"2\"\n",
        ":9: error: the key is given twice (first on line 5)"},
-      {header + "msgctxt \"/\xE2\x82\xAC\"\nmsgid \"A\"\nmsgstr \"1\"\n", "beyond one byte"},
+      {header + "msgctxt \"/\xE2\x82\xAC\"\nmsgid \"A\"\nmsgstr \"1\"\n",
+       ":5: error: the key character U+20AC \"\xE2\x82\xAC\" is beyond one byte"},
+      {header + "msgctxt \"/a\xF0\x9F\x98\x80\"\nmsgid \"A\"\nmsgstr \"1\"\n",
+       "the key character U+1F600 \"\xF0\x9F\x98\x80\" is beyond one byte"},
+      {header + "msgctxt \"/#{U+D800}\"\nmsgid \"A\"\nmsgstr \"1\"\n",
+       "the key character U+D800 is beyond one byte"},
       {header + "msgctxt \"/a=b\"\nmsgid \"A\"\nmsgstr \"1\"\n", "use --binary"},
       {header + "msgid \"A\"\nmsgid_plural \"As\"\nmsgstr[0] \"1\"\n", "plural"},
       // Ill-formed UTF-8: never replaced by U+FFFD.

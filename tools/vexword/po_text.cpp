@@ -1,5 +1,6 @@
 #include "tools/vexword/po_text.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "dictionary/value_decoding.h"
@@ -74,6 +75,22 @@ std::optional<std::string> KeyOfPoText(const std::string& text) {
     key += static_cast<char>(u);
   }
   return key;
+}
+
+std::string WideKeyCharacter(const std::string& text) {
+  const std::u16string units = ValueOfPoText(text);
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char16_t u = units[i];
+    if (u <= 0xFF) continue;
+    const bool pair = IsHigh(u) && i + 1 < units.size() && IsLow(units[i + 1]);
+    const std::uint32_t code =
+        pair ? 0x10000u + ((std::uint32_t{u} - 0xD800u) << 10) + (units[i + 1] - 0xDC00u) : u;
+    char number[16];
+    std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
+    if (IsSurrogate(u) && !pair) return number;
+    return std::string(number) + " \"" + ToUtf8(units.substr(i, pair ? 2 : 1)) + "\"";
+  }
+  return std::string();
 }
 
 }  // namespace vexword

@@ -19,5 +19,8 @@ std::u16string ValueOfPoText(const std::string& text);
 std::string PoTextOfKey(const std::string& key);
 // Nullopt when a character does not fit one byte.
 std::optional<std::string> KeyOfPoText(const std::string& text);
+// The first character of a key text that does not fit one byte, as
+// U+20AC "\xE2\x82\xAC" (a lone surrogate by its number only); empty when all fit.
+std::string WideKeyCharacter(const std::string& text);
 
 }  // namespace vexword
