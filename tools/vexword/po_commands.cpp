@@ -17,6 +17,7 @@
 #include "tools/vexword/entry_text.h"
 #include "tools/vexword/po_file.h"
 #include "tools/vexword/po_text.h"
+#include "tools/vexword/text_dictionary.h"
 #include "tools/vexword/tool_version.h"
 
 namespace vexword {
@@ -91,42 +92,6 @@ PoEntry EntryFor(const std::string& key, const std::map<std::string, std::u16str
   return po;
 }
 
-int Write(const std::string& path, const std::string& bytes, const ToolIo& io) {
-  if (path == kStandardInputName) {
-    io.out << bytes;
-    return 0;
-  }
-  if (!WriteFileWhole(path, bytes)) {
-    io.err << "vexword: " << path << ": cannot write the file\n";
-    return kExitCannotWrite;
-  }
-  return 0;
-}
-
-using EntryMap = std::map<std::string, std::pair<std::u16string, std::optional<std::u16string>>>;
-
-EntryMap ByKey(const std::vector<BinaryEntry>& entries) {
-  EntryMap map;
-  for (const BinaryEntry& e : entries) map[e.key] = {e.value, e.extra};
-  return map;
-}
-
-std::string TextDictionary(const std::vector<BinaryEntry>& entries) {
-  // Without entries, no byte-order mark either: read back from byte 0, a
-  // mark alone is a line of its own and would become an entry.
-  if (entries.empty()) return std::string();
-  std::u16string text;
-  for (const BinaryEntry& e : entries) {
-    text += u"\"$$$" + KeyText(e.key) + u"=" + EntryValueText(e.value) + u"\"\r\n";
-  }
-  std::string bytes = "\xFF\xFE";
-  for (const char16_t u : text) {
-    bytes += static_cast<char>(u & 0xFF);
-    bytes += static_cast<char>(u >> 8);
-  }
-  return bytes;
-}
-
 }  // namespace
 
 int RunExportPo(const std::string& dictionary, const std::string& po, const std::string& source,
@@ -153,7 +118,8 @@ int RunExportPo(const std::string& dictionary, const std::string& po, const std:
     io.err << "vexword: warning: " << loaded.dictionary.Count() - entries.size()
            << " entries that no key reaches are left out\n";
   }
-  return Write(po, WritePo(Header(language.empty() ? LocaleOf(dictionary) : language), out), io);
+  return WriteOutput(po, WritePo(Header(language.empty() ? LocaleOf(dictionary) : language), out),
+                     io);
 }
 
 int RunExportPot(const std::string& pot, const std::string& source, const ToolIo& io) {
@@ -163,7 +129,7 @@ int RunExportPot(const std::string& pot, const std::string& source, const ToolIo
   for (const char* key : qarn::kLauncherMessageKeys) {
     out.push_back(EntryFor(qarn::FullMessageKey(key), *sources));
   }
-  return Write(pot, WritePo(Header(""), out), io);
+  return WriteOutput(pot, WritePo(Header(""), out), io);
 }
 
 int RunImportPo(const std::string& po, const std::string& dictionary, const ImportOptions& options,
@@ -237,17 +203,15 @@ int RunImportPo(const std::string& po, const std::string& dictionary, const Impo
         return kExitFindings;
       }
     }
-    written = TextDictionary(entries);
+    written = TextDictionaryBytes(entries);
   }
   // The file must give back exactly what the PO file holds.
-  LoadedDictionary check = LoadDictionary(written);
-  if (!check.dictionary.IsLoaded() || !check.failure.empty() ||
-      ByKey(varnel_private::CollectEntries(*check.dictionary.Table())) != ByKey(entries)) {
+  if (!LoadsBackExactly(written, entries)) {
     io.err << "vexword: the dictionary does not load back to the PO file's entries (a key or "
               "text over the limits?); nothing written\n";
     return kExitFindings;
   }
-  return Write(dictionary, written, io);
+  return WriteOutput(dictionary, written, io);
 }
 
 }  // namespace vexword

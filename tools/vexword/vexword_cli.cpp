@@ -11,6 +11,7 @@
 #include "tools/vexword/get_command.h"
 #include "tools/vexword/lint_command.h"
 #include "tools/vexword/po_commands.h"
+#include "tools/vexword/pseudo_command.h"
 #include "tools/vexword/tool_version.h"
 
 namespace vexword {
@@ -126,6 +127,15 @@ int RunVexword(const std::vector<std::string>& arguments, const ToolIo& io) {
                       "leave out entries marked fuzzy, as msgfmt does");
   import_po->callback(
       [&] { run = [&] { return RunImportPo(file, out_file, import_options, io); }; });
+
+  CLI::App* pseudo = app.add_subcommand(
+      "pseudo",
+      "Write IN's entries to OUT as a text dictionary in the shipped form with every text "
+      "pseudo-localized, for the qps-ploc locale: letters accented, about 40 % longer, "
+      "between [ and ]; line breaks and #{...} / &...; runs kept.");
+  pseudo->add_option("IN", file, "dictionary file, text or binary")->required();
+  pseudo->add_option("OUT", out_file, "text dictionary to write")->required();
+  pseudo->callback([&] { run = [&] { return RunPseudo(file, out_file, io); }; });
 
   std::vector<const char*> argv;
   for (const std::string& a : arguments) argv.push_back(a.c_str());
