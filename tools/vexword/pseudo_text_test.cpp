@@ -15,7 +15,7 @@
 namespace vexword {
 namespace {
 
-TEST(PseudoLocalizeTest, AccentsLettersPadsAndBrackets) {
+TEST(PseudoLocalizeTest, AccentsLettersKeepsRunsPadsAndBrackets) {
   struct Case {
     std::u16string in;
     std::u16string out;
@@ -30,6 +30,13 @@ TEST(PseudoLocalizeTest, AccentsLettersPadsAndBrackets) {
       {u"\u65E5\u672C 42", u"[\u65E5\u672C 42 !!!]"},
       // Line breaks and the characters of escapes stay in place.
       {u"a\nb\t\"", u"[\u00E5\nb\t\" !!!]"},
+      // Placeholders and entities a program or renderer reads stay whole.
+      {u"#{name} at", u"[#{name} \u00E5\u0165 !!!]"},
+      {u"&amp;&#169;&x;", u"[&amp;&#169;&x; !!!]"},
+      // Not a whole run: the letters are text.
+      {u"#{no", u"[#{\u00F1\u00F6 !!!]"},
+      {u"& amp;", u"[& \u00E5m\u00FE; !!!]"},
+      {u"&;a", u"[&;\u00E5 !!!]"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PseudoLocalize(c.in), c.out) << ToUtf8(c.in);
@@ -49,24 +56,6 @@ TEST(PseudoLocalizeTest, GrowsByAboutFortyPercent) {
   }
   // Short texts grow by the brackets and one padding word at least.
   EXPECT_EQ(PseudoLocalize(u"a").size(), 7u);
-}
-
-TEST(PseudoLocalizeTest, KeepsPlaceholdersAndEntitiesWhole) {
-  struct Case {
-    std::u16string in;
-    std::u16string out;
-  };
-  const Case cases[] = {
-      {u"#{name} at", u"[#{name} \u00E5\u0165 !!!]"},
-      {u"&amp;&#169;&x;", u"[&amp;&#169;&x; !!!]"},
-      // Not a whole run: the letters are text.
-      {u"#{no", u"[#{\u00F1\u00F6 !!!]"},
-      {u"& amp;", u"[& \u00E5m\u00FE; !!!]"},
-      {u"&;a", u"[&;\u00E5 !!!]"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(PseudoLocalize(c.in), c.out) << ToUtf8(c.in);
-  }
 }
 
 // From a line with escapes and entities to the pseudo line and back: the
