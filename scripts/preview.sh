@@ -53,7 +53,9 @@ mkdir -p "$out/QLRes/qps-ploc"
 mapfile -t keys < <(sed -n 's/^QARN_\(WORKFLOW\|DEFAULT\)_MESSAGE_KEY("\([^"]*\)")$/\2/p' \
   localization/launcher_message_keys.inc)
 prefix=$(sed -n 's/^QARN_MESSAGE_KEY_PREFIX("\([^"]*\)")$/\1/p' localization/launcher_message_keys.inc)
-[ "${#keys[@]}" -gt 0 ] && [ -n "$prefix" ] || fail "no message keys in launcher_message_keys.inc"
+if [ "${#keys[@]}" -eq 0 ] || [ -z "$prefix" ]; then
+  fail "no message keys in launcher_message_keys.inc"
+fi
 # Locales in name order, those with the prefix's fonts first, then by font,
 # so the font link changes once per font.
 mapfile -t locales < <(for d in "$out"/QLRes/*/; do
@@ -86,9 +88,13 @@ shot() {  # shot NAME LOCALE KEY: one box, its screen in raw/NAME.xwd
   [ "$status" -eq 1 ] || fail "$locale $key: qarn-launch returned $status, expected 1 (see $log)"
 }
 
-# The squares a missing font gives, for the glyph check to recognise: the
-# Japanese box before its font is linked.
-shot control-squares ja_JP "${keys[-1]}"
+# The squares a missing font gives, for the glyph check to recognise: a
+# shipped Japanese box before its font is linked, whatever QLRES holds.
+control=x-squares-control
+mkdir -p "$out/QLRes/$control"
+cp resources/QLRes/ja_JP/qarn_launcher.vdct "$out/QLRes/$control/"
+shot control-squares "$control" "${keys[-1]}"
+rm -rf "${out:?}/QLRes/$control"
 linked=
 for locale in "${locales[@]}"; do
   link=$(font_link "$locale")
@@ -112,6 +118,7 @@ trap - EXIT
 echo "preview: ${#locales[@]} locales x ${#keys[@]} keys shown under Wine in $(($(date +%s) - started)) s"
 
 # The screens cut down to the box (the screen around it is black).
+# shellcheck disable=SC2016 # the inner shell expands $1 and $2
 find "$out/raw" -name '*.xwd' -print0 |
   xargs -0 -P "$(nproc)" -I{} sh -c 'b=$(basename "$1" .xwd); convert "$1" -trim +repage -strip "$2/$b.png"' \
     sh {} "$out/boxes"
