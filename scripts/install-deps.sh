@@ -10,6 +10,8 @@ packages=(
   dpkg-dev libcli11-dev nlohmann-json3-dev gettext translate-toolkit locales gnuplot-nox
   libexpat1-dev help2man
   g++-mingw-w64-x86-64-posix wine64 lld llvm osslsigncode openssl
+  # Japanese and Chinese glyphs for the message boxes under Wine (preview.sh).
+  fonts-ipafont-gothic fonts-wqy-microhei
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

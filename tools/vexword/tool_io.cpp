@@ -19,6 +19,18 @@ std::optional<LoadedDictionary> LoadInput(const std::string& path, const ToolIo&
   return LoadDictionary(*bytes);
 }
 
+int WriteOutput(const std::string& path, const std::string& bytes, const ToolIo& io) {
+  if (path == kStandardInputName) {
+    io.out << bytes;
+    return 0;
+  }
+  if (!WriteFileWhole(path, bytes)) {
+    io.err << "vexword: " << path << ": cannot write the file\n";
+    return kExitCannotWrite;
+  }
+  return 0;
+}
+
 std::string InputLabel(const std::string& path) {
   return path == kStandardInputName ? "<stdin>" : path;
 }

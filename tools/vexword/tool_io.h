@@ -29,6 +29,10 @@ std::optional<std::string> ReadInput(const std::string& path, const ToolIo& io);
 // (standard input for "-", read whole); nullopt with a message on io.err.
 std::optional<LoadedDictionary> LoadInput(const std::string& path, const ToolIo& io);
 
+// Writes `bytes` as the whole file `path` ("-": standard output, io.out);
+// 0, or kExitCannotWrite with a message on io.err.
+int WriteOutput(const std::string& path, const std::string& bytes, const ToolIo& io);
+
 // How findings name the input: the path, or "<stdin>".
 std::string InputLabel(const std::string& path);
 

@@ -9,6 +9,7 @@
 #include "tools/vexword/get_command.h"
 #include "tools/vexword/lint_command.h"
 #include "tools/vexword/po_commands.h"
+#include "tools/vexword/pseudo_command.h"
 #include "tools/vexword/tool_version.h"
 
 namespace vexword {
@@ -87,6 +88,11 @@ void DeclareImportPo(CLI::App& command, Arguments& a) {
   command.add_flag("--skip-fuzzy")->group("");
 }
 
+void DeclarePseudo(CLI::App& command, Arguments& a) {
+  command.add_option("IN", a.file, "dictionary file, text or binary")->required();
+  command.add_option("OUT", a.out_file, "text dictionary to write")->required();
+}
+
 int RunLintWith(const Arguments& a, bool launcher_keys, const ToolIo& io) {
   LintOptions options = a.lint;
   options.launcher_keys = launcher_keys;
@@ -138,6 +144,12 @@ const Subcommand kSubcommands[] = {
      [](const Arguments& a, const ToolIo& io) {
        return RunImportPo(a.file, a.out_file, a.import, io);
      }},
+    {"pseudo",
+     "Write IN's entries to OUT as a text dictionary in the shipped form with every text "
+     "pseudo-localized, for the qps-ploc locale: letters accented, about 40 % longer, "
+     "between [ and ]; line breaks and #{...} / &...; runs kept.",
+     DeclarePseudo,
+     [](const Arguments& a, const ToolIo& io) { return RunPseudo(a.file, a.out_file, io); }},
 };
 
 // The program's own description, flags and footer.
