@@ -25,7 +25,8 @@
 #   launcher/morvent_qarn_launcher.cpp;
 #   the resource section is read-only (GNU ld always makes it writable, so
 #   without WINDOWS_GRADE this is only reported).
-# With SYMBOLS=ON (an image that still has its symbol table, as built) also:
+# With SYMBOLS=ON (an image as built, its symbols in its symbol table or in
+# its PDB) also:
 #   stack protection: the code calls __stack_chk_fail.
 # Arguments: -DFILE=... -DOBJDUMP=... -DREADOBJ=... [-DKIND=library|tool]
 #   [-DSYMBOLS=ON] [-DFORBIDDEN_PATHS=a|b] [-DWINDOWS_GRADE=ON -DPDB_DIR=...
@@ -51,9 +52,15 @@ if(WINDOWS_GRADE)
   endforeach()
 endif()
 string(REPLACE "|" ";" FORBIDDEN_PATHS "${FORBIDDEN_PATHS}")
+# The symbolizer runs in PDB_DIR.
+get_filename_component(FILE "${FILE}" ABSOLUTE)
+if(PDB_DIR)
+  get_filename_component(PDB_DIR "${PDB_DIR}" ABSOLUTE)
+endif()
 
 set(problems "")
 set(notes "")
+set(pdb "")
 macro(problem text)
   string(APPEND problems "  ${text}\n")
 endmacro()
@@ -248,12 +255,13 @@ if(WINDOWS_GRADE)
   if(NOT load_config MATCHES "\nLoadConfig \\[")
     problem("no load configuration directory")
   else()
-    string(REGEX MATCH "\n  GuardFlags \\[ \\(0x([0-9A-Fa-f]+)\\)" _ "${load_config}")
-    if(NOT CMAKE_MATCH_1)
+    string(REGEX MATCH "\n  GuardFlags \\[ \\(0x([0-9A-Fa-f]+)\\)" found "${load_config}")
+    if(found)
+      math(EXPR guard_flags "0x${CMAKE_MATCH_1}")
+    else()
       problem("the load configuration has no GuardFlags")
-      set(CMAKE_MATCH_1 0)
+      set(guard_flags 0)
     endif()
-    math(EXPR guard_flags "0x${CMAKE_MATCH_1}")
     foreach(flag CF_INSTRUMENTED 0x100 CF_FUNCTION_TABLE_PRESENT 0x400)
       if(flag MATCHES "^0x")
         math(EXPR set "${guard_flags} & ${flag}")
@@ -328,7 +336,28 @@ if(bits EQUAL 32 OR SYMBOLS)
     endif()
   endif()
   if(SYMBOLS AND NOT code MATCHES "call +[0-9a-f]+ <_?__stack_chk_fail>")
-    problem("no call of __stack_chk_fail: built without stack protection")
+    # An image whose symbols are in its PDB (lld writes no symbol table
+    # then): the PDB's public symbol gives the address the calls name.
+    set(stack_chk_fail "")
+    if(pdb)
+      execute_process(COMMAND ${PDBUTIL} dump -publics ${pdb} OUTPUT_VARIABLE publics
+        ERROR_QUIET)
+      if(publics MATCHES "`_?__stack_chk_fail`\n +flags = [^\n]*addr = ([0-9]+):([0-9]+)")
+        math(EXPR section_index "${CMAKE_MATCH_1} - 1")
+        set(offset ${CMAKE_MATCH_2})
+        list(LENGTH sections section_count)
+        if(section_index GREATER_EQUAL 0 AND section_index LESS section_count)
+          list(GET sections ${section_index} section)
+          string(REGEX MATCH "^\n +[0-9]+ [^ ]+ +[0-9a-f]+ +([0-9a-f]+)" _ "${section}")
+          math(EXPR stack_chk_fail "0x${CMAKE_MATCH_1} + ${offset}" OUTPUT_FORMAT HEXADECIMAL)
+          string(REGEX REPLACE "^0x0*" "" stack_chk_fail "${stack_chk_fail}")
+          string(TOLOWER "${stack_chk_fail}" stack_chk_fail)
+        endif()
+      endif()
+    endif()
+    if(NOT stack_chk_fail OR NOT code MATCHES "call +(0x)?0*${stack_chk_fail}\n")
+      problem("no call of __stack_chk_fail: built without stack protection")
+    endif()
   endif()
 endif()
 
