@@ -3,7 +3,7 @@
 # small image (testdata/pe_rules) with clang and lld for mingw, as a library
 # or a tool, 32- or 64-bit, once as it should be and once per case with one
 # compiler or linker setting changed, and runs the check on each with all
-# rules (WINDOWS_GRADE).
+# rules (WINDOWS_GRADE), and a few without the rules only clang/lld meet.
 # Arguments: -DSOURCE_DIR=... -DWORK_DIR=... -DCLANG=... -DLLVM_RC=...
 #   -DDLLTOOL=... -DOBJDUMP32=... -DOBJDUMP64=... -DREADOBJ=... -DPDBUTIL=...
 #   -DSYMBOLIZER=...
@@ -147,15 +147,17 @@ function(image name kind bits)
 endfunction()
 
 # check(<image> <kind> <bits> [<expected message>...]): the check passes the
-# image, or fails it with those messages among its problems.
+# image, or fails it with those messages among its problems; with all rules,
+# or those of a toolchain without CFG, CET and PDBs when grade is OFF.
 set(failures "")
+set(grade ON)
 function(check image kind bits)
   set(expected "${ARGN}")
   set(failure "")
   get_filename_component(dir ${image} DIRECTORY)
   execute_process(COMMAND ${CMAKE_COMMAND} -DFILE=${image} -DKIND=${kind} -DSYMBOLS=ON
     -DOBJDUMP=${OBJDUMP${bits}} -DREADOBJ=${READOBJ} -DPDBUTIL=${PDBUTIL}
-    -DSYMBOLIZER=${SYMBOLIZER} -DWINDOWS_GRADE=ON -DPDB_DIR=${dir}
+    -DSYMBOLIZER=${SYMBOLIZER} -DWINDOWS_GRADE=${grade} -DPDB_DIR=${dir}
     "-DFORBIDDEN_PATHS=${SOURCE_DIR}|${WORK_DIR}"
     -P ${SOURCE_DIR}/packaging/check_pe.cmake
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -258,6 +260,22 @@ image(other_build library 32 DEFINES WITH_SECOND_EXPORT)
 image(pdb_of_other_build library 32)
 file(RENAME ${WORK_DIR}/other_build/other_build.pdb ${WORK_DIR}/pdb_of_other_build/pdb_of_other_build.pdb)
 check(${image_file} library 32 "the PDB pdb_of_other_build.pdb is not the image's")
+
+# Without WINDOWS_GRADE, what a GNU toolchain cannot make is not asked for;
+# the other rules hold as before.
+set(grade OFF)
+foreach(name no_guard_cf no_cet no_pdb_name writable_resources)
+  file(GLOB image_file ${WORK_DIR}/${name}/${name}.dll ${WORK_DIR}/${name}/${name}.exe)
+  if(image_file MATCHES "\\.exe$")
+    check(${image_file} tool 32)
+  else()
+    check(${image_file} library 32)
+  endif()
+endforeach()
+check(${WORK_DIR}/no_nx_compat/no_nx_compat.dll library 32
+  "NX_COMPAT is not set in DllCharacteristics")
+check(${WORK_DIR}/no_manifest/no_manifest.exe tool 32
+  "no application manifest (resource RT_MANIFEST 1)")
 
 if(failures)
   message(FATAL_ERROR "the PE check's rules:\n${failures}")
