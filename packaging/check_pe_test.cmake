@@ -212,6 +212,7 @@ broken(relocations_stripped tool 32
   "relocations stripped (IMAGE_FILE_RELOCS_STRIPPED);no .reloc section" LINK -Wl,-Xlink=-fixed)
 broken(writable_code library 32 "section .text is writable and executable"
   LINK -Xlinker -Xlink=-section:.text,ERW)
+broken(no_imports library 32 "no imports found" DEFINES WITHOUT_IMPORTS)
 broken(foreign_import library 32 "imports helper.dll, which is not a Windows system DLL"
   DEFINES WITH_FOREIGN_IMPORT)
 broken(second_export library 32 "exports should be exactly morvent_qarn_launcher"
@@ -231,6 +232,10 @@ broken(no_guard_flags library 32
 broken(no_function_table tool 64
   "CF_FUNCTION_TABLE_PRESENT is not set in the load configuration's GuardFlags"
   ASM_DEFINES WITHOUT_GUARD_FLAGS)
+broken(no_check_function library 32 "the load configuration has no guard check function"
+  ASM_DEFINES WITHOUT_CHECK_FUNCTION)
+broken(load_config_without_guard_flags library 32 "the load configuration has no GuardFlags"
+  ASM_DEFINES SHORT_SIZE)
 broken(no_cet library 32 "not marked CET compatible" DROP cet)
 broken(pdb_by_path library 32 "the CodeView entry names its PDB by a path, not a file name"
   LINK "-Wl,-Xlink=-pdbaltpath:${WORK_DIR}/pdb_by_path/pdb_by_path.pdb")

@@ -42,7 +42,11 @@ EXPORT int morvent_qarn_launcher(const void* parameters, void* owner, const char
   // What registering an SEH handler compiles to.
   __asm__ volatile("movl %%esp, %%fs:0" ::: "memory");
 #endif
+#ifdef WITHOUT_IMPORTS
+  return copy[0];
+#else
   return static_cast<int>(GetCurrentThreadId() & 1) + copy[0];
+#endif
 }
 
 #ifdef WITH_SECOND_EXPORT

@@ -2,7 +2,8 @@
    IMAGE_LOAD_CONFIG_DIRECTORY up to GuardLongJumpTargetCount) for the PE
    check's test image, which has no C runtime to bring one. lld fills the
    __guard_ symbols when it links with Control Flow Guard. WITHOUT_GUARD_FLAGS
-   leaves GuardFlags zero. */
+   leaves GuardFlags zero, WITHOUT_CHECK_FUNCTION the check function's
+   pointer; SHORT_SIZE gives a Size that ends before GuardFlags. */
 #ifdef __x86_64__
 #define PTR .quad
 #define SYM(name) name
@@ -20,7 +21,11 @@
         .globl SYM(_load_config_used)
         .p2align 3
 SYM(_load_config_used):
+#ifdef SHORT_SIZE
+        .long guard_flags - SYM(_load_config_used)  /* Size */
+#else
         .long load_config_end - SYM(_load_config_used)  /* Size */
+#endif
         .long 0                   /* TimeDateStamp */
         .short 0, 0               /* MajorVersion, MinorVersion */
         .long 0, 0, 0             /* GlobalFlagsClear, GlobalFlagsSet, CriticalSectionDefaultTimeout */
@@ -34,13 +39,18 @@ SYM(_load_config_used):
         .short 0, 0               /* CSDVersion, DependentLoadFlags */
         PTR 0, 0                  /* EditList, SecurityCookie */
         PTR 0, 0                  /* SEHandlerTable, SEHandlerCount */
+#ifdef WITHOUT_CHECK_FUNCTION
+        PTR 0
+#else
         PTR SYM(__guard_check_icall_fptr)  /* GuardCFCheckFunctionPointer */
+#endif
 #ifdef __x86_64__
         PTR SYM(__guard_dispatch_icall_fptr)  /* GuardCFDispatchFunctionPointer */
 #else
         PTR 0
 #endif
         PTR SYM(__guard_fids_table), SYM(__guard_fids_count)
+guard_flags:
         .long GUARD_FLAGS
         .short 0, 0               /* CodeIntegrity: Flags, Catalog */
         .long 0, 0                /* CodeIntegrity: CatalogOffset, Reserved */
