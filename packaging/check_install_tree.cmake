@@ -188,7 +188,7 @@ if(CROSS)
       set(kind tool)
     endif()
     run(${CMAKE_COMMAND} -DFILE=${prefix}/${b} -DKIND=${kind} -DOBJDUMP=${OBJDUMP}
-      -DREADOBJ=${READOBJ} -DPDBUTIL=${PDBUTIL} -DSYMBOLIZER=${SYMBOLIZER}
+      -DREADOBJ=${READOBJ} -DPDBUTIL=${PDBUTIL} -DSYMBOLIZER=${SYMBOLIZER} -DOBJCOPY=${LLVM_OBJCOPY}
       -DWINDOWS_GRADE=${WINDOWS_GRADE} -DPDB_DIR=${prefix}/symbols
       "-DFORBIDDEN_PATHS=${SOURCE_DIR}|${BUILD_DIR}"
       -P ${SOURCE_DIR}/packaging/check_pe.cmake)

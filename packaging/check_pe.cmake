@@ -30,7 +30,7 @@
 #   stack protection: the code calls __stack_chk_fail.
 # Arguments: -DFILE=... -DOBJDUMP=... -DREADOBJ=... [-DKIND=library|tool]
 #   [-DSYMBOLS=ON] [-DFORBIDDEN_PATHS=a|b] [-DWINDOWS_GRADE=ON -DPDB_DIR=...
-#   -DPDBUTIL=... -DSYMBOLIZER=...]
+#   -DPDBUTIL=... -DSYMBOLIZER=... -DOBJCOPY=llvm-objcopy]
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT KIND)
@@ -45,13 +45,18 @@ foreach(tool OBJDUMP READOBJ)
   endif()
 endforeach()
 if(WINDOWS_GRADE)
-  foreach(tool PDB_DIR PDBUTIL SYMBOLIZER)
+  foreach(tool PDB_DIR PDBUTIL SYMBOLIZER OBJCOPY)
     if(NOT ${tool})
       message(FATAL_ERROR "check_pe.cmake with WINDOWS_GRADE needs -D${tool}=...")
     endif()
   endforeach()
 endif()
 string(REPLACE "|" ";" FORBIDDEN_PATHS "${FORBIDDEN_PATHS}")
+if(DEFINED ENV{TMPDIR})
+  set(TEMP_DIR $ENV{TMPDIR})
+else()
+  set(TEMP_DIR /tmp)
+endif()
 # The symbolizer runs in PDB_DIR.
 get_filename_component(FILE "${FILE}" ABSOLUTE)
 if(PDB_DIR)
@@ -315,8 +320,24 @@ if(WINDOWS_GRADE)
       string(REGEX MATCH "\\] ([0-9a-f]+) Export RVA" _ "${headers}")
       if(image_base AND CMAKE_MATCH_1)
         math(EXPR address "0x${image_base} + 0x${CMAKE_MATCH_1}" OUTPUT_FORMAT HEXADECIMAL)
-        execute_process(COMMAND ${SYMBOLIZER} --obj=${FILE} ${address}
+        # The symbolizer prefers DWARF in the image (the static runtime's,
+        # as built) to the PDB, which is all a Windows debugger reads: it
+        # gets a copy without DWARF.
+        set(image ${FILE})
+        set(scratch "")
+        if(headers MATCHES "\n +[0-9]+ \\.debug_")
+          string(RANDOM LENGTH 12 scratch)
+          set(scratch ${TEMP_DIR}/check_pe_${scratch})
+          get_filename_component(name ${FILE} NAME)
+          set(image ${scratch}/${name})
+          file(MAKE_DIRECTORY ${scratch})
+          read_tool(_ ${OBJCOPY} --strip-debug ${FILE} ${image})
+        endif()
+        execute_process(COMMAND ${SYMBOLIZER} --obj=${image} ${address}
           WORKING_DIRECTORY ${PDB_DIR} OUTPUT_VARIABLE symbolized ERROR_VARIABLE err)
+        if(scratch)
+          file(REMOVE_RECURSE ${scratch})
+        endif()
         if(NOT symbolized MATCHES "^morvent_qarn_launcher\n[^\n]*launcher[/\\\\]morvent_qarn_launcher\\.cpp:[1-9]")
           problem("the export's address ${address} does not resolve through ${pdb_name} to morvent_qarn_launcher in launcher/morvent_qarn_launcher.cpp: ${symbolized}${err}")
         endif()

@@ -6,7 +6,7 @@
 # rules (WINDOWS_GRADE), and a few without the rules only clang/lld meet.
 # Arguments: -DSOURCE_DIR=... -DWORK_DIR=... -DCLANG=... -DLLVM_RC=...
 #   -DDLLTOOL=... -DOBJDUMP32=... -DOBJDUMP64=... -DREADOBJ=... -DPDBUTIL=...
-#   -DSYMBOLIZER=...
+#   -DSYMBOLIZER=... -DOBJCOPY=...
 cmake_minimum_required(VERSION 3.25)
 
 set(testdata ${SOURCE_DIR}/packaging/testdata/pe_rules)
@@ -82,7 +82,10 @@ function(image name kind bits)
     list(APPEND compile -D${macro})
   endforeach()
   run(${compile} -c launcher/morvent_qarn_launcher.cpp -o image.o)
-  set(objects image.o)
+  configure_file(${testdata}/runtime_part.c ${dir}/runtime_part.c COPYONLY)
+  run(${CLANG} --target=${triple} -O1 -g -fdebug-compilation-dir=. -c runtime_part.c
+    -o runtime_part.o)
+  set(objects image.o runtime_part.o)
   if(load_config)
     set(asm_defines "")
     foreach(macro IN LISTS arg_ASM_DEFINES)
@@ -157,7 +160,7 @@ function(check image kind bits)
   get_filename_component(dir ${image} DIRECTORY)
   execute_process(COMMAND ${CMAKE_COMMAND} -DFILE=${image} -DKIND=${kind} -DSYMBOLS=ON
     -DOBJDUMP=${OBJDUMP${bits}} -DREADOBJ=${READOBJ} -DPDBUTIL=${PDBUTIL}
-    -DSYMBOLIZER=${SYMBOLIZER} -DWINDOWS_GRADE=${grade} -DPDB_DIR=${dir}
+    -DSYMBOLIZER=${SYMBOLIZER} -DOBJCOPY=${OBJCOPY} -DWINDOWS_GRADE=${grade} -DPDB_DIR=${dir}
     "-DFORBIDDEN_PATHS=${SOURCE_DIR}|${WORK_DIR}"
     -P ${SOURCE_DIR}/packaging/check_pe.cmake
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
