@@ -21,7 +21,7 @@ function(run)
   endif()
 endfunction()
 
-# The manifest the tools ship, or a copy with one edit (EDIT from to).
+# The manifest the tools ship, or a copy with one edit (ARGN: from, to).
 function(write_manifest file)
   file(READ ${SOURCE_DIR}/packaging/tool.manifest manifest)
   if(ARGN)

@@ -2,7 +2,8 @@
 // (check_pe_test.cmake builds it as a library or as a tool, as its cases
 // say, with no C runtime). The test compiles it as
 // launcher/morvent_qarn_launcher.cpp, the source the check expects the
-// library's export to resolve to. The WITH_ macros each break one rule.
+// library's export to resolve to. The WITH_ and WITHOUT_ macros each break
+// one rule.
 typedef unsigned long DWORD;
 typedef __UINTPTR_TYPE__ uintptr_t;
 
