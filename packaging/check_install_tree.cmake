@@ -189,7 +189,7 @@ if(CROSS)
     endif()
     run(${CMAKE_COMMAND} -DFILE=${prefix}/${b} -DKIND=${kind} -DOBJDUMP=${OBJDUMP}
       -DREADOBJ=${READOBJ} -DPDBUTIL=${PDBUTIL} -DSYMBOLIZER=${SYMBOLIZER} -DOBJCOPY=${LLVM_OBJCOPY}
-      -DWINDOWS_GRADE=${WINDOWS_GRADE} -DPDB_DIR=${prefix}/symbols
+      -DWINDOWS_GRADE=${WINDOWS_GRADE} -DPDB_DIR=${prefix}/symbols -DOSSLSIGNCODE=${OSSLSIGNCODE}
       "-DFORBIDDEN_PATHS=${SOURCE_DIR}|${BUILD_DIR}"
       -P ${SOURCE_DIR}/packaging/check_pe.cmake)
     message(STATUS "${run_output}")

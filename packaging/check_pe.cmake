@@ -2,8 +2,9 @@
 # what Windows tooling and an integrator's security review check in a shipped
 # image. Always:
 #   ASLR (dynamic base) with relocations kept, DEP (NX compatible), on 64-bit
-#   high-entropy ASLR; on 32-bit the no-SEH flag, and that it is honest: no
-#   code registers an SEH frame (a store to %fs:0);
+#   high-entropy ASLR and an image base above 4 GB; on 32-bit the no-SEH
+#   flag, and that it is honest: no code registers an SEH frame (a store to
+#   %fs:0);
 #   no section that is both writable and executable;
 #   imports from Windows system DLLs only;
 #   KIND=library: exactly one export, morvent_qarn_launcher, undecorated;
@@ -11,7 +12,8 @@
 #   asks for asInvoker, names the supported Windows versions and is
 #   long-path aware;
 #   a build id (CodeView entry) that ties it to its debug information;
-#   no build-machine path (FORBIDDEN_PATHS) in the image.
+#   no build-machine path (FORBIDDEN_PATHS) in the image;
+#   with OSSLSIGNCODE, a PE checksum that is the file's.
 # With WINDOWS_GRADE=ON (a toolchain that can make them: clang and lld) also:
 #   Control Flow Guard: GUARD_CF in DllCharacteristics and a load
 #   configuration whose guard flags say the code is instrumented and the
@@ -29,7 +31,8 @@
 # its PDB) also:
 #   stack protection: the code calls __stack_chk_fail.
 # Arguments: -DFILE=... -DOBJDUMP=... -DREADOBJ=... [-DKIND=library|tool]
-#   [-DSYMBOLS=ON] [-DFORBIDDEN_PATHS=a|b] [-DWINDOWS_GRADE=ON -DPDB_DIR=...
+#   [-DSYMBOLS=ON] [-DFORBIDDEN_PATHS=a|b] [-DOSSLSIGNCODE=...: the PE checksum
+#   is right] [-DWINDOWS_GRADE=ON -DPDB_DIR=...
 #   -DPDBUTIL=... -DSYMBOLIZER=... -DOBJCOPY=llvm-objcopy]
 cmake_minimum_required(VERSION 3.25)
 
@@ -130,6 +133,29 @@ while(wanted)
     problem("${name} is not set in DllCharacteristics")
   endif()
 endwhile()
+
+# High-entropy ASLR wants a 64-bit image based above 4 GB, where it may be
+# placed anywhere in the 64-bit address space.
+if(bits EQUAL 64)
+  string(REGEX MATCH "\nImageBase[ \t]+([0-9a-fA-F]+)" _ "${headers}")
+  string(REGEX REPLACE "^0+" "" image_base "${CMAKE_MATCH_1}")
+  string(LENGTH "${image_base}" digits)
+  if(digits LESS_EQUAL 8)
+    problem("image base 0x${image_base} is below 4 GB")
+  endif()
+endif()
+
+# With OSSLSIGNCODE (the installed, signed images): the optional header's
+# checksum is the file's.
+if(OSSLSIGNCODE)
+  execute_process(COMMAND ${OSSLSIGNCODE} verify -in ${FILE} OUTPUT_VARIABLE verified
+    ERROR_VARIABLE verified)
+  if(verified MATCHES "Current PE checksum +: ([0-9A-Fa-f]+)\nCalculated PE checksum: ([0-9A-Fa-f]+)")
+    problem("PE checksum ${CMAKE_MATCH_1} is not the file's, ${CMAKE_MATCH_2}")
+  elseif(NOT verified MATCHES "\nPE checksum +: [0-9A-Fa-f]+\n")
+    problem("osslsigncode reports no PE checksum: ${verified}")
+  endif()
+endif()
 
 # ASLR needs the relocations: the file header must not say they are stripped,
 # and the image must carry a .reloc section.

@@ -6,7 +6,7 @@
 # rules (WINDOWS_GRADE), and a few without the rules only clang/lld meet.
 # Arguments: -DSOURCE_DIR=... -DWORK_DIR=... -DCLANG=... -DLLVM_RC=...
 #   -DDLLTOOL=... -DOBJDUMP32=... -DOBJDUMP64=... -DREADOBJ=... -DPDBUTIL=...
-#   -DSYMBOLIZER=... -DOBJCOPY=...
+#   -DSYMBOLIZER=... -DOBJCOPY=... -DOSSLSIGNCODE=...
 cmake_minimum_required(VERSION 3.25)
 
 set(testdata ${SOURCE_DIR}/packaging/testdata/pe_rules)
@@ -41,7 +41,7 @@ endfunction()
 # Builds WORK_DIR/<name>/<name>.dll or .exe with its PDB beside it; DROP
 # leaves out a setting the good image has: guard, cet, no_seh, pdb,
 # build_id, relative_paths, line_info, stack_protector, load_config,
-# manifest. Sets image_file.
+# manifest, checksum. Sets image_file.
 function(image name kind bits)
   cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "DROP;DEFINES;ASM_DEFINES;LINK;MANIFEST_EDIT")
   set(dir ${WORK_DIR}/${name})
@@ -53,7 +53,7 @@ function(image name kind bits)
     set(triple x86_64-w64-mingw32)
   endif()
   foreach(setting guard cet no_seh pdb build_id relative_paths line_info stack_protector
-      load_config manifest)
+      load_config manifest checksum)
     if(setting IN_LIST arg_DROP)
       set(${setting} OFF)
     else()
@@ -145,6 +145,9 @@ function(image name kind bits)
     run(${DLLTOOL} -m ${machine} -d ${testdata}/helper.def -l helper.lib)
     list(APPEND objects helper.lib)
   endif()
+  if(checksum)
+    list(APPEND link -Wl,-Xlink=-release)
+  endif()
   run(${link} -o ${file} ${objects} -lkernel32 ${arg_LINK})
   set(image_file ${dir}/${file} PARENT_SCOPE)
 endfunction()
@@ -160,7 +163,8 @@ function(check image kind bits)
   get_filename_component(dir ${image} DIRECTORY)
   execute_process(COMMAND ${CMAKE_COMMAND} -DFILE=${image} -DKIND=${kind} -DSYMBOLS=ON
     -DOBJDUMP=${OBJDUMP${bits}} -DREADOBJ=${READOBJ} -DPDBUTIL=${PDBUTIL}
-    -DSYMBOLIZER=${SYMBOLIZER} -DOBJCOPY=${OBJCOPY} -DWINDOWS_GRADE=${grade} -DPDB_DIR=${dir}
+    -DSYMBOLIZER=${SYMBOLIZER} -DOBJCOPY=${OBJCOPY} -DOSSLSIGNCODE=${OSSLSIGNCODE}
+    -DWINDOWS_GRADE=${grade} -DPDB_DIR=${dir}
     "-DFORBIDDEN_PATHS=${SOURCE_DIR}|${WORK_DIR}"
     -P ${SOURCE_DIR}/packaging/check_pe.cmake
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -210,6 +214,9 @@ broken(no_nx_compat library 32 "NX_COMPAT is not set in DllCharacteristics"
   LINK -Wl,-Xlink=-nxcompat:no)
 broken(no_high_entropy_va library 64 "HIGH_ENTROPY_VA is not set in DllCharacteristics"
   LINK -Wl,-Xlink=-highentropyva:no)
+broken(low_image_base library 64 "image base 0x10000000 is below 4 GB"
+  LINK -Wl,--image-base=0x10000000)
+broken(no_checksum tool 32 "PE checksum 00000000 is not the file's" DROP checksum)
 broken(no_no_seh library 32 "NO_SEH is not set in DllCharacteristics" DROP no_seh)
 broken(relocations_stripped tool 32
   "relocations stripped (IMAGE_FILE_RELOCS_STRIPPED);no .reloc section" LINK -Wl,-Xlink=-fixed)
