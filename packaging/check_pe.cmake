@@ -69,8 +69,9 @@ endif()
 set(problems "")
 set(notes "")
 set(pdb "")
-macro(problem text)
-  string(APPEND problems "  ${text}\n")
+# problem(text...): one problem, its text given in one or more pieces.
+macro(problem)
+  string(APPEND problems "  " ${ARGN} "\n")
 endmacro()
 
 function(read_tool out)
@@ -169,10 +170,13 @@ if(NOT headers MATCHES "\n +[0-9]+ \\.reloc +[0-9a-f]+")
   problem("no .reloc section")
 endif()
 
+# The linker's version, for the note on a writable .rsrc.
+string(REGEX MATCH "MajorLinkerVersion[ \t]+([0-9]+)\nMinorLinkerVersion[ \t]+([0-9]+)" _
+  "${headers}")
+set(linker_version "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}")
+
 # Sections: objdump marks one without IMAGE_SCN_MEM_WRITE READONLY, and one
 # with code or IMAGE_SCN_MEM_EXECUTE CODE.
-string(REGEX MATCH "MajorLinkerVersion[ \t]+([0-9]+)\nMinorLinkerVersion[ \t]+([0-9]+)" _ "${headers}")
-set(linker_version "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}")
 string(REGEX MATCHALL "\n +[0-9]+ [^ ]+ +[0-9a-f]+ +[0-9a-f]+ +[0-9a-f]+ +[0-9a-f]+ +2\\*\\*[0-9]+\n[^\n]*"
   sections "${headers}")
 list(LENGTH sections section_count)
@@ -321,7 +325,8 @@ if(WINDOWS_GRADE)
   endif()
 
   if(NOT debug_directory MATCHES "\n +IMAGE_DLL_CHARACTERISTICS_EX_CET_COMPAT \\(0x1\\)")
-    problem("not marked CET compatible (no CET_COMPAT in the debug directory's extended DLL characteristics)")
+    problem("not marked CET compatible (no CET_COMPAT in the debug directory's extended DLL "
+      "characteristics)")
   endif()
 
   if(NOT pdb_name)
@@ -337,7 +342,8 @@ if(WINDOWS_GRADE)
     if(NOT rc EQUAL 0 OR NOT CMAKE_MATCH_2)
       problem("the PDB ${pdb_name} is not readable by llvm-pdbutil: ${err}")
     elseif(NOT CMAKE_MATCH_2 STREQUAL guid OR NOT CMAKE_MATCH_1 STREQUAL age)
-      problem("the PDB ${pdb_name} is not the image's: GUID {${CMAKE_MATCH_2}} age ${CMAKE_MATCH_1}, the image wants {${guid}} age ${age}")
+      problem("the PDB ${pdb_name} is not the image's: GUID {${CMAKE_MATCH_2}} age "
+        "${CMAKE_MATCH_1}, the image wants {${guid}} age ${age}")
     elseif(KIND STREQUAL "library")
       # The debugger's view: the export's address, looked up by the image's
       # own PDB reference from the folder that holds the PDB.

@@ -262,7 +262,8 @@ broken(manifest_without_windows_10 tool 64
   MANIFEST_EDIT "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}" "{00000000-0000-0000-0000-000000000000}")
 broken(manifest_short_paths tool 32 "the manifest is not longPathAware"
   MANIFEST_EDIT ">true</longPathAware>" ">false</longPathAware>")
-broken(writable_resources tool 32 "section .rsrc is writable" LINK -Xlinker -Xlink=-section:.rsrc,RW)
+broken(writable_resources tool 32 "section .rsrc is writable"
+  LINK -Xlinker -Xlink=-section:.rsrc,RW)
 
 # PDBs that do not serve the image: gone, damaged, another build's.
 image(pdb_missing library 32)
@@ -273,7 +274,8 @@ file(WRITE ${WORK_DIR}/pdb_damaged/pdb_damaged.pdb "not a PDB\n")
 check(${image_file} library 32 "the PDB pdb_damaged.pdb is not readable by llvm-pdbutil")
 image(other_build library 32 DEFINES WITH_SECOND_EXPORT)
 image(pdb_of_other_build library 32)
-file(RENAME ${WORK_DIR}/other_build/other_build.pdb ${WORK_DIR}/pdb_of_other_build/pdb_of_other_build.pdb)
+file(RENAME ${WORK_DIR}/other_build/other_build.pdb
+  ${WORK_DIR}/pdb_of_other_build/pdb_of_other_build.pdb)
 check(${image_file} library 32 "the PDB pdb_of_other_build.pdb is not the image's")
 
 # Without WINDOWS_GRADE, what a GNU toolchain cannot make is not asked for;
