@@ -25,8 +25,8 @@ bool HasByteOrderMarker(std::uint8_t major, std::uint8_t minor) noexcept;
 
 // Reads the binary dictionary starting at the source's current position (its
 // first byte) into the table. A block's arrays are viewed where they lie: in
-// the source's mapping, or in page-aligned memory they were read into. A damaged file (one that ends early or breaks
-// the format's invariants) clears the table's loaded flag; a version-2 block
+// the source's mapping, or in page-aligned memory they were read into. A damaged file (one that
+// ends early or breaks the format's invariants) clears the table's loaded flag; a version-2 block
 // is then left out whole. Version-1 entries go to the node table in node mode
 // and to the block store in block mode. An unknown version loads nothing and
 // leaves the flag as it is. Conversion failures of multibyte version-1 values

@@ -35,8 +35,8 @@ class FileBytes {
   friend class InputFile;
   void Release() noexcept;
 
-  void* base_ = nullptr;       // what the system gave: mapping or allocation
-  std::size_t extent_ = 0;     // its length
+  void* base_ = nullptr;    // what the system gave: mapping or allocation
+  std::size_t extent_ = 0;  // its length
   unsigned char* data_ = nullptr;
   std::size_t size_ = 0;
   bool mapped_ = false;

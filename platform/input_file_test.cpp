@@ -147,7 +147,7 @@ TEST(InputFileTest, MappedAndReadBytesAreTheFileBytes) {
   InputFile file = open_file(path);
   ASSERT_TRUE(file.is_open());
   const struct {
-    std::uint64_t offset;
+    std::size_t offset;
     std::size_t count;
   } ranges[] = {{0, 200000}, {1, 70000}, {65535, 3}, {131073, 68927}, {199999, 1}};
   for (const auto& r : ranges) {
@@ -194,7 +194,8 @@ TEST(InputFileTest, HeldBytesArePrivateAndOutliveTheFile) {
 }
 
 TEST(FileBytesTest, AllocationsArePageAligned) {
-  for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4097}, std::size_t{5} << 20}) {
+  for (std::size_t size :
+       {std::size_t{0}, std::size_t{1}, std::size_t{4097}, std::size_t{5} << 20}) {
     const FileBytes bytes = FileBytes::Allocate(size);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(bytes.data()) % 4096, 0u) << size;

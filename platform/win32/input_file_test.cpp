@@ -17,11 +17,11 @@ using testing::ScratchFolder;
 TEST(WindowsInputFileTest, PipesAndDevicesDoNotOpen) {
   const std::wstring pipe =
       L"\\\\.\\pipe\\qarn_test_input_file_" + std::to_wstring(::GetCurrentProcessId());
-  const HANDLE server = ::CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 4,
-                                           512, 512, 0, nullptr);
+  const HANDLE server =
+      ::CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 4, 512, 512, 0, nullptr);
   ASSERT_NE(server, INVALID_HANDLE_VALUE);
-  for (const std::wstring& path : {pipe, std::wstring(L"NUL"), std::wstring(L"\\\\.\\NUL"),
-                                   std::wstring(L"CONIN$")}) {
+  for (const std::wstring& path :
+       {pipe, std::wstring(L"NUL"), std::wstring(L"\\\\.\\NUL"), std::wstring(L"CONIN$")}) {
     const InputFile file(reinterpret_cast<const utf16_char*>(path.c_str()));
     EXPECT_FALSE(file.is_open());
   }
