@@ -14,6 +14,7 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kPage = 4096;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // Allocations from this size on ask for huge pages: a fresh read into them
 // costs a fifth of one into 4 KiB pages.
 constexpr std::size_t kHugePageWorth = std::size_t{4} << 20;
@@ -30,8 +31,10 @@ FileBytes FileBytes::Allocate(std::size_t size) {
   if (size == 0) size = 1;
   if (size > std::numeric_limits<std::size_t>::max() - kPage) throw std::bad_alloc();
   const std::size_t extent = (size + kPage - 1) / kPage * kPage;
+  // Huge pages back only the 2 MiB-aligned stretches of a range.
+  const std::size_t alignment = extent >= kHugePageWorth ? kHugePage : kPage;
   void* memory = nullptr;
-  if (::posix_memalign(&memory, kPage, extent) != 0) throw std::bad_alloc();
+  if (::posix_memalign(&memory, alignment, extent) != 0) throw std::bad_alloc();
 #if defined(MADV_HUGEPAGE)
   if (extent >= kHugePageWorth) ::madvise(memory, extent, MADV_HUGEPAGE);  // only a hint
 #endif
