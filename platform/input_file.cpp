@@ -26,6 +26,26 @@ FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
 
 FileBytes::~FileBytes() { Release(); }
 
+FileBytes FileBytes::Hold(void* base, std::size_t extent, std::size_t lead, std::size_t size,
+                          bool mapped) noexcept {
+  FileBytes bytes;
+  bytes.base_ = base;
+  bytes.extent_ = extent;
+  bytes.data_ = static_cast<unsigned char*>(base) + lead;
+  bytes.size_ = size;
+  bytes.mapped_ = mapped;
+  return bytes;
+}
+
+void FileBytes::Release() noexcept {
+  if (base_ == nullptr) return;
+  Free(base_, extent_, mapped_);
+  base_ = nullptr;
+  data_ = nullptr;
+  extent_ = size_ = 0;
+  mapped_ = false;
+}
+
 InputFile::InputFile(InputFile&& other) noexcept
     : handle_(std::exchange(other.handle_, kClosed)), size_(std::exchange(other.size_, 0)) {}
 
@@ -39,6 +59,13 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
 }
 
 InputFile::~InputFile() { Close(); }
+
+void InputFile::Close() noexcept {
+  if (handle_ == kClosed) return;
+  CloseSystemHandle(handle_);
+  handle_ = kClosed;
+  size_ = 0;
+}
 
 FileBytes InputFile::Bytes(std::uint64_t offset, std::size_t count, FileBytesForm form) {
   if (!is_open() || offset > size_ || count > size_ - offset) return FileBytes();

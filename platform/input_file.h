@@ -34,6 +34,12 @@ class FileBytes {
  private:
   friend class InputFile;
   void Release() noexcept;
+  // Holds what the system gave: `extent` bytes at `base`, of which the
+  // caller's are `size` from `lead` on.
+  static FileBytes Hold(void* base, std::size_t extent, std::size_t lead, std::size_t size,
+                        bool mapped) noexcept;
+  // Gives what the system gave back to it.
+  static void Free(void* base, std::size_t extent, bool mapped) noexcept;
 
   void* base_ = nullptr;    // what the system gave: mapping or allocation
   std::size_t extent_ = 0;  // its length
@@ -91,6 +97,7 @@ class InputFile {
   FileBytes Map(std::uint64_t offset, std::size_t count) noexcept;
   FileBytes ReadBytes(std::uint64_t offset, std::size_t count);
   void Close() noexcept;
+  static void CloseSystemHandle(std::intptr_t handle) noexcept;
 
   static constexpr std::intptr_t kClosed = -1;
   std::intptr_t handle_ = kClosed;  // a descriptor or a HANDLE

@@ -38,25 +38,15 @@ FileBytes FileBytes::Allocate(std::size_t size) {
 #if defined(MADV_HUGEPAGE)
   if (extent >= kHugePageWorth) ::madvise(memory, extent, MADV_HUGEPAGE);  // only a hint
 #endif
-  FileBytes bytes;
-  bytes.base_ = memory;
-  bytes.extent_ = extent;
-  bytes.data_ = static_cast<unsigned char*>(memory);
-  bytes.size_ = size;
-  return bytes;
+  return Hold(memory, extent, 0, size, false);
 }
 
-void FileBytes::Release() noexcept {
-  if (base_ == nullptr) return;
-  if (mapped_) {
-    ::munmap(base_, extent_);
+void FileBytes::Free(void* base, std::size_t extent, bool mapped) noexcept {
+  if (mapped) {
+    ::munmap(base, extent);
   } else {
-    std::free(base_);
+    std::free(base);
   }
-  base_ = nullptr;
-  data_ = nullptr;
-  extent_ = size_ = 0;
-  mapped_ = false;
 }
 
 InputFile::InputFile(const utf16_char* path) {
@@ -79,12 +69,7 @@ InputFile::InputFile(const utf16_char* path) {
   size_ = static_cast<std::uint64_t>(st.st_size);
 }
 
-void InputFile::Close() noexcept {
-  if (handle_ == kClosed) return;
-  ::close(Descriptor(handle_));
-  handle_ = kClosed;
-  size_ = 0;
-}
+void InputFile::CloseSystemHandle(std::intptr_t handle) noexcept { ::close(Descriptor(handle)); }
 
 std::int64_t InputFile::Read(void* out, std::size_t count) noexcept {
   if (!is_open()) return -1;
@@ -116,13 +101,7 @@ FileBytes InputFile::Map(std::uint64_t offset, std::size_t count) noexcept {
   void* base = ::mmap(nullptr, extent, PROT_READ | PROT_WRITE, MAP_PRIVATE, Descriptor(handle_),
                       static_cast<off_t>(start));
   if (base == MAP_FAILED) return FileBytes();
-  FileBytes bytes;
-  bytes.base_ = base;
-  bytes.extent_ = extent;
-  bytes.data_ = static_cast<unsigned char*>(base) + lead;
-  bytes.size_ = count;
-  bytes.mapped_ = true;
-  return bytes;
+  return FileBytes::Hold(base, extent, lead, count, true);
 }
 
 }  // namespace platform

@@ -27,25 +27,15 @@ FileBytes FileBytes::Allocate(std::size_t size) {
   // privilege that a host seldom holds, so none are asked for.)
   void* memory = ::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
   if (memory == nullptr) throw std::bad_alloc();
-  FileBytes bytes;
-  bytes.base_ = memory;
-  bytes.extent_ = size;
-  bytes.data_ = static_cast<unsigned char*>(memory);
-  bytes.size_ = size;
-  return bytes;
+  return Hold(memory, size, 0, size, false);
 }
 
-void FileBytes::Release() noexcept {
-  if (base_ == nullptr) return;
-  if (mapped_) {
-    ::UnmapViewOfFile(base_);
+void FileBytes::Free(void* base, std::size_t, bool mapped) noexcept {
+  if (mapped) {
+    ::UnmapViewOfFile(base);
   } else {
-    ::VirtualFree(base_, 0, MEM_RELEASE);
+    ::VirtualFree(base, 0, MEM_RELEASE);
   }
-  base_ = nullptr;
-  data_ = nullptr;
-  extent_ = size_ = 0;
-  mapped_ = false;
 }
 
 InputFile::InputFile(const utf16_char* path) {
@@ -68,11 +58,8 @@ InputFile::InputFile(const utf16_char* path) {
   size_ = static_cast<std::uint64_t>(size.QuadPart);
 }
 
-void InputFile::Close() noexcept {
-  if (handle_ == kClosed) return;
-  ::CloseHandle(HandleOf(handle_));
-  handle_ = kClosed;
-  size_ = 0;
+void InputFile::CloseSystemHandle(std::intptr_t handle) noexcept {
+  ::CloseHandle(HandleOf(handle));
 }
 
 std::int64_t InputFile::Read(void* out, std::size_t count) noexcept {
@@ -107,13 +94,7 @@ FileBytes InputFile::Map(std::uint64_t offset, std::size_t count) noexcept {
                                static_cast<DWORD>(start & 0xFFFFFFFFu), extent);
   ::CloseHandle(mapping);  // the view keeps the mapping
   if (view == nullptr) return FileBytes();
-  FileBytes bytes;
-  bytes.base_ = view;
-  bytes.extent_ = extent;
-  bytes.data_ = static_cast<unsigned char*>(view) + lead;
-  bytes.size_ = count;
-  bytes.mapped_ = true;
-  return bytes;
+  return FileBytes::Hold(view, extent, lead, count, true);
 }
 
 }  // namespace platform
