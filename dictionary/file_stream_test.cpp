@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dictionary/binary_fixture_test_util.h"
@@ -132,6 +133,41 @@ TEST(FileStreamTest, ChangesToAMappedBlockStayInTheProcess) {
   dictionary.Lookup("/k", nullptr).CopyNarrow(text, sizeof text, true, &utf8);
   EXPECT_STREQ(text, "short");
   EXPECT_EQ(ScratchFolder::read_file(path), bytes);
+}
+
+// Another program may write the file while a block views its mapping: the
+// offsets and lengths that the load checked must stay as they were checked.
+TEST(FileStreamTest, AWriterOfAMappedFileCannotMoveTheChecks) {
+  ScratchFolder scratch;
+  const std::string path = scratch / "d.vdct";
+  const std::vector<fixture::V2Entry> entries = {
+      {"/a", u"first", {}}, {"/b", u"second", {}}, {"/c", u"third", {}}};
+  const std::string bytes = fixture::Version2(entries);
+  ScratchFolder::write_file(path, bytes);
+  // Version 2.7 with no header text: the key offsets start at byte 54 (the
+  // header, the header text's length, the block's 25 bytes of counts), and
+  // the offset and length arrays take 12 bytes per entry.
+  const std::size_t arrays_at = 25 + 4 + 25;
+  const std::size_t arrays_bytes = 12 * entries.size();
+  const platform::Utf16Text wide = platform::utf8_to_utf16(path.c_str());
+  varnel::ifstream in(wide.get(), FileBytesForm::kMapped);
+  VexwordDictionary dictionary(true);
+  dictionary.Load(&in);
+  ASSERT_EQ(dictionary.Count(), 3u);
+  {
+    std::fstream writer(std::filesystem::u8path(path),
+                        std::ios::in | std::ios::out | std::ios::binary);
+    writer.seekp(static_cast<std::streamoff>(arrays_at));
+    writer << std::string(arrays_bytes, '\xFF');
+  }
+  ASSERT_EQ(ScratchFolder::read_file(path).substr(arrays_at, 2), "\xFF\xFF");
+  const std::int32_t utf8 = kSelectorUtf8;
+  for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>>{
+           {"/a", "first"}, {"/b", "second"}, {"/c", "third"}}) {
+    char text[32] = {};
+    dictionary.Lookup(key, nullptr).CopyNarrow(text, sizeof text, true, &utf8);
+    EXPECT_STREQ(text, value) << key;
+  }
 }
 
 TEST(FileStreamTest, NoFileOpenDeliversNothing) {
