@@ -191,7 +191,8 @@ TEST(FileStreamTest, NoFileOpenDeliversNothing) {
 // in a line too long for any entry.
 constexpr std::size_t kLoadMemoryBound = std::size_t{64} << 20;
 
-// The process's high-water mark: each test runs in a process of its own.
+// The process's high-water mark: a test that comes after one that peaked
+// higher sees no growth (natively each test runs in a process of its own).
 std::size_t PeakMemory() { return platform::testing::take_process_census().peak_memory_bytes; }
 
 TEST(FileStreamTest, GarbageAfterTheInputCostsNoMemory) {
