@@ -1,6 +1,5 @@
 #include "dictionary/dictionary_reader.h"
 
-#include <climits>
 #include <cstring>
 #include <new>
 #include <typeinfo>
@@ -12,22 +11,18 @@ namespace varnel_private {
 namespace {
 
 using platform::utf16_char;
+
 bool IsWideLineEnd(utf16_char unit) {
   return unit == kLineFeed || unit == kCarriageReturn || unit == kLineSeparator ||
          unit == kParagraphSeparator;
 }
 
-// Whether a line can be read from the source at all; when not, the source is
-// marked failed. The state changes only through the reads of the line
-// itself, so once per line is enough.
-bool CanRead(ByteSource& source) { return source.Ready(); }
-
 template <typename Unit>
 void AppendRun(GrowableBuffer<Unit>& buffer, const Unit* run, std::size_t count) {
   if (count == 0) return;
   const std::uint32_t length = buffer.Length();
-  // Runs come from one get area (at most INT_MAX bytes) into a buffer that
-  // the reader's own lines fill: no overflow unless the line outgrows 32 bits.
+  // Runs come from one window of the source into a buffer that the reader's
+  // own lines fill: no overflow unless the line outgrows 32 bits.
   if (count > UINT32_MAX - length) throw std::bad_alloc();
   const auto needed = length + static_cast<std::uint32_t>(count);
   buffer.Reserve(needed);
@@ -67,7 +62,7 @@ std::uint32_t DictionaryReader::LineLength() const noexcept {
 
 void DictionaryReader::ReadBytes(ByteSource& source, char* buffer, std::uint32_t& count) {
   std::uint32_t stored = 0;
-  if (count != 0 && CanRead(source)) {
+  if (count != 0 && source.Ready()) {
     // The same outcome as a single-character read per byte, without
     // checking the state per byte.
     while (stored < count && source.Bump(buffer[stored])) ++stored;
@@ -114,7 +109,9 @@ const platform::utf16_char* UnicodeReader::ReadLineOfBytes(bool big_endian) {
   WideBuffer& line = Line();
   line.SetLength(0);
   ByteSource& source = Source();
-  if (!CanRead(source)) return nullptr;
+  // The state changes only through the reads of the line itself, so one
+  // check per line is enough.
+  if (!source.Ready()) return nullptr;
   // The unit that stopped the line; zero also for the end of input.
   utf16_char stop = 0;
   for (;;) {
@@ -176,7 +173,8 @@ const platform::utf16_char* MultibyteReader::ReadLine() {
 bool MultibyteReader::ReadLineBytes(const char*& bytes, std::uint32_t& length) {
   bytes_.SetLength(0);
   ByteSource& source = Source();
-  if (!CanRead(source)) return false;
+  // As for UTF-16 lines: one check per line.
+  if (!source.Ready()) return false;
   // The byte that stopped the line; zero also for the end of input.
   char stop = '\0';
   for (;;) {
