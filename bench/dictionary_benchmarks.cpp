@@ -20,6 +20,7 @@
 #include "bench/registration.h"
 #include "bench/workload.h"
 #include "dictionary/code_page_conversion.h"
+#include "dictionary/file_stream.h"
 #include "dictionary/narrow_copy.h"
 #include "dictionary/vexword_dictionary.h"
 #include "dictionary/vexword_value.h"
@@ -63,9 +64,11 @@ bool Usable(benchmark::State& state, const Workload& w, Form form) {
   return true;
 }
 
+// As the launcher loads: the engine's own file stream, block mode.
 std::unique_ptr<VexwordDictionary> LoadDictionary(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  auto dictionary = std::make_unique<VexwordDictionary>(true);  // block mode, as the launcher
+  const platform::Utf16Text wide = platform::utf8_to_utf16(path.c_str());
+  varnel::ifstream in(wide.get());
+  auto dictionary = std::make_unique<VexwordDictionary>(true);
   dictionary->Load(&in);
   return dictionary;
 }

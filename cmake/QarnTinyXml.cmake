@@ -1,5 +1,8 @@
 # TinyXML 2.6.2 from Debian's source package, prepared in the build tree by
-# scripts/fetch-tinyxml.sh and built here as a static library with TIXML_USE_STL.
+# scripts/fetch-tinyxml.sh and built here as a static library. Without
+# TIXML_USE_STL: that mode adds stream operators (and virtual stream readers)
+# that would link the standard streams and every locale facet into the DLL;
+# the printed bytes are the same in both modes.
 set(QARN_TINYXML_DIR "${CMAKE_BINARY_DIR}/_deps/tinyxml" CACHE PATH "Prepared TinyXML sources")
 if(NOT EXISTS "${QARN_TINYXML_DIR}/.ready")
   execute_process(
@@ -12,7 +15,6 @@ endif()
 add_library(tinyxml STATIC
   ${QARN_TINYXML_DIR}/tinyxml.cpp ${QARN_TINYXML_DIR}/tinystr.cpp
   ${QARN_TINYXML_DIR}/tinyxmlerror.cpp ${QARN_TINYXML_DIR}/tinyxmlparser.cpp)
-target_compile_definitions(tinyxml PUBLIC TIXML_USE_STL)
 # Third-party code: its own warnings are not ours to fix.
 target_include_directories(tinyxml SYSTEM PUBLIC ${QARN_TINYXML_DIR})
 target_compile_options(tinyxml PRIVATE -w)

@@ -34,23 +34,17 @@ void SwapEach(std::vector<std::uint32_t, Allocator>& values) noexcept {
 }
 
 // Reads with every read checked and keeps the offset from the file's start,
-// so that a refusal can say where it was found. When the stream can tell its
+// so that a refusal can say where it was found. When the source can tell its
 // size, no count from the file is trusted for an allocation beyond what is
 // left; otherwise big reads go in chunks, so memory grows only with bytes
 // actually read. The first failure is kept; later reads fail at once.
 class Reader {
  public:
-  explicit Reader(std::istream& in) : in_(in) {
-    const std::istream::pos_type start = in_.tellg();
-    if (start == std::istream::pos_type(-1)) return;
-    in_.seekg(0, std::ios::end);
-    const std::istream::pos_type end = in_.tellg();
-    in_.seekg(start);
-    if (end == std::istream::pos_type(-1) || !in_ || end < start) {
-      in_.clear();
-      in_.seekg(start);
-      return;
-    }
+  explicit Reader(ByteSource& in) : in_(in) {
+    const std::int64_t start = in_.Tell();
+    if (start < 0) return;
+    const std::int64_t end = in_.Size();
+    if (end < start) return;
     remaining_ = static_cast<std::uint64_t>(end - start);
     known_ = true;
   }
@@ -74,8 +68,7 @@ class Reader {
     while (n > 0) {
       // The buffer is there already: one read for all of it.
       const std::size_t chunk = std::min<std::size_t>(n, kMaxRead);
-      in_.read(dst, static_cast<std::streamsize>(chunk));
-      if (static_cast<std::size_t>(in_.gcount()) != chunk) return EndsEarly(what, at);
+      if (in_.Read(dst, chunk) != chunk) return EndsEarly(what, at);
       dst += chunk;
       n -= chunk;
       offset_ += chunk;
@@ -120,21 +113,25 @@ class Reader {
     const char* what;
   };
 
-  // Reads the fields, back to back, into out (replacing its content): with
-  // the refusal the fields read one by one would give (the first that ends
-  // beyond the file, at its own offset). When the size is known the fields
-  // are checked against it first and then read in one go; otherwise each
-  // grows the buffer one chunk at a time, as it is read.
-  template <typename Allocator>
-  // `lead` bytes (zeros) come before the fields in out.
-  bool Fields(std::vector<unsigned char, Allocator>* out, const Field* fields, std::size_t count,
-              std::size_t lead) {
-    out->assign(lead, 0);
+  // Reads the fields, back to back, into out: with the refusal the fields
+  // read one by one would give (the first that ends beyond the file, at its
+  // own offset). When the size is known the fields are checked against it
+  // first and then mapped, where the source maps, or read in one go into
+  // page-aligned memory after `lead` bytes; otherwise each is read one chunk
+  // at a time, so that memory grows only with what came. `mapped` tells
+  // which: a mapping holds the fields from its first byte.
+  bool Fields(HeldBytes* out, const Field* fields, std::size_t count, std::size_t lead,
+              bool* mapped) {
+    *out = HeldBytes();
+    *mapped = false;
     if (!ok()) return false;
     if (!known_) {
+      std::vector<unsigned char> read(lead, 0);
       for (std::size_t i = 0; i < count; ++i) {
-        if (!Append(out, fields[i].bytes, fields[i].what)) return false;
+        if (!Append(&read, fields[i].bytes, fields[i].what)) return false;
       }
+      *out = HeldBytes::Allocate(read.size());
+      if (!read.empty()) std::memcpy(out->data(), read.data(), read.size());
       return true;
     }
     std::uint64_t total = 0;
@@ -144,8 +141,17 @@ class Reader {
       }
       total += fields[i].bytes;
     }
-    out->resize(lead + static_cast<std::size_t>(total));
     const std::uint64_t at = offset_;
+    if (total != 0) {
+      *out = in_.Map(static_cast<std::size_t>(total));
+      if (*out) {
+        *mapped = true;
+        offset_ += total;
+        remaining_ -= total;
+        return true;
+      }
+    }
+    *out = HeldBytes::Allocate(lead + static_cast<std::size_t>(total));
     const std::size_t got = Raw(out->data() + lead, static_cast<std::size_t>(total));
     if (got == total) return true;
     // The file shrank meanwhile: the field that was cut is refused.
@@ -195,8 +201,7 @@ class Reader {
     std::size_t got = 0;
     while (got < n) {
       const std::size_t chunk = std::min<std::size_t>(n - got, kMaxRead);
-      in_.read(reinterpret_cast<char*>(dst + got), static_cast<std::streamsize>(chunk));
-      const auto read = static_cast<std::size_t>(in_.gcount());
+      const std::size_t read = in_.Read(dst + got, chunk);
       got += read;
       offset_ += read;
       if (known_) remaining_ -= std::min<std::uint64_t>(read, remaining_);
@@ -233,7 +238,7 @@ class Reader {
     return EndsEarly(what, at);
   }
 
-  std::istream& in_;
+  ByteSource& in_;
   bool known_ = false;
   LoadStatus status_;
   std::uint64_t offset_ = 0;
@@ -271,6 +276,15 @@ void SwapEach(BlockColumn<std::uint32_t>& values) noexcept {
     const std::uint32_t v = values[i];
     values.Set(i, (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24));
   }
+}
+
+// A column of its own holding a copy of `count` values at `bytes`.
+template <typename T>
+void CopyColumn(BlockColumn<T>& column, const unsigned char* bytes, std::size_t count) {
+  BlockArray<T> values;
+  values.resize(count);
+  std::memcpy(values.data(), bytes, count * sizeof(T));
+  column.Adopt(std::move(values));
 }
 
 // Reads u16 or u32 values into a column of their own (machine order).
@@ -353,17 +367,30 @@ bool ReadBlockArrays(Reader& in, EntryBlock& block, const BlockHead& head, bool 
     before_values += fields[i].bytes;
   }
   const std::size_t lead = static_cast<std::size_t>(before_values % 2);
-  if (!in.Fields(&block.storage, fields, sizeof fields / sizeof fields[0], lead)) return false;
-  unsigned char* at = block.storage.data() + lead;
+  bool mapped = false;
+  if (!in.Fields(&block.storage, fields, sizeof fields / sizeof fields[0], lead, &mapped)) {
+    return false;
+  }
+  unsigned char* at = block.storage.data() + (mapped ? 0 : lead);
   const auto view = [&at](auto& column, std::uint64_t n, std::size_t unit) {
     if (n == 0) return;
     column.View(at, static_cast<std::size_t>(n));
     at += static_cast<std::size_t>(n) * unit;
   };
-  view(block.key_offsets, key_count, 4);
-  view(block.key_lengths, key_count, 2);
-  view(block.value_offsets, count, 4);
-  view(block.value_lengths, count, 2);
+  // Another program may write a mapped file while the block views it: the
+  // offsets and lengths, which the checks below vouch for, are then copied
+  // into arrays of the block's own, and only the pools stay in the mapping,
+  // where a change can alter texts but never send a read outside them.
+  const auto take = [&at, &view, mapped](auto& column, std::uint64_t n, std::size_t unit) {
+    if (!mapped) return view(column, n, unit);
+    if (n == 0) return;
+    CopyColumn(column, at, static_cast<std::size_t>(n));
+    at += static_cast<std::size_t>(n) * unit;
+  };
+  take(block.key_offsets, key_count, 4);
+  take(block.key_lengths, key_count, 2);
+  take(block.value_offsets, count, 4);
+  take(block.value_lengths, count, 2);
   if (block.has_keys) view(block.key_pool, head.key_pool_size, 1);
   view(block.value_pool, head.value_pool_size, 1);
   if (big != HostIsBigEndian()) {
@@ -665,7 +692,7 @@ bool HasByteOrderMarker(std::uint8_t major, std::uint8_t minor) noexcept {
 
 namespace {
 
-LoadStatus ReadBinaryDictionary(std::istream& stream, DictionaryTable& table) {
+LoadStatus ReadBinaryDictionary(ByteSource& stream, DictionaryTable& table) {
   Reader in(stream);
   char signature[kBinarySignatureLength];
   std::uint8_t major = 0;
@@ -698,7 +725,7 @@ LoadStatus ReadBinaryDictionary(std::istream& stream, DictionaryTable& table) {
 
 }  // namespace
 
-LoadStatus LoadBinaryDictionary(std::istream& stream, DictionaryTable& table) {
+LoadStatus LoadBinaryDictionary(ByteSource& stream, DictionaryTable& table) {
   LoadStatus status = ReadBinaryDictionary(stream, table);
   if (status.IsCorruption()) table.MarkNotLoaded();
   return status;

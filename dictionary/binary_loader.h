@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <istream>
 
+#include "dictionary/byte_source.h"
 #include "dictionary/dictionary_table.h"
 #include "dictionary/load_status.h"
 
@@ -22,15 +23,17 @@ bool IsReadableBinaryVersion(std::uint8_t major, std::uint8_t minor) noexcept;
 // (versions 2.1 to 2.127).
 bool HasByteOrderMarker(std::uint8_t major, std::uint8_t minor) noexcept;
 
-// Reads the binary dictionary starting at the stream's current position (its
-// first byte) into the table. A damaged file (one that ends early or breaks
-// the format's invariants) clears the table's loaded flag; a version-2 block
+// Reads the binary dictionary starting at the source's current position (its
+// first byte) into the table. A block's arrays are viewed where they lie: in
+// the source's mapping, or in page-aligned memory they were read into. A damaged file (one that
+// ends early or breaks the format's invariants) clears the table's loaded flag; a version-2 block
 // is then left out whole. Version-1 entries go to the node table in node mode
 // and to the block store in block mode. An unknown version loads nothing and
 // leaves the flag as it is. Conversion failures of multibyte version-1 values
 // raise KtErrException. The status says what was refused and where:
 // Corruption for a damaged file (the flag is cleared), NotSupported for an
 // unknown version (the flag is left alone).
+LoadStatus LoadBinaryDictionary(ByteSource& in, DictionaryTable& table);
 LoadStatus LoadBinaryDictionary(std::istream& in, DictionaryTable& table);
 
 }  // namespace varnel_private

@@ -26,7 +26,7 @@ ByteRunKey::ByteRunKey(const ByteRunKey& other) : ByteRunKey(other.data_, other.
 
 ByteRunKey::~ByteRunKey() = default;
 
-std::uint32_t ByteRunKey::Write(std::ostream& out, bool raw, CodePageSelector /*selector*/) const {
+std::uint32_t ByteRunKey::Write(ByteSink out, bool raw, CodePageSelector /*selector*/) const {
   if (data_ == nullptr) return 0;
   if (raw) {
     WriteBytes(out, data_, length_);

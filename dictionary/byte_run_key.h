@@ -3,9 +3,9 @@
 
 #include <cstdint>
 #include <memory>
-#include <ostream>
 #include <string>
 
+#include "dictionary/byte_sink.h"
 #include "dictionary/hash_item.h"
 #include "platform/text.h"
 
@@ -24,7 +24,7 @@ class ByteRunKey : public HashItem {
 
   // Raw: the bytes, returning the length. Text: '"', one UTF-16LE unit per
   // byte, '=', returning 0. A key without data writes nothing.
-  std::uint32_t Write(std::ostream& out, bool raw, CodePageSelector selector) const override;
+  std::uint32_t Write(ByteSink out, bool raw, CodePageSelector selector) const override;
   std::uint32_t Hash(std::uint32_t modulus) const override;
   // Equal lengths and equal bytes; false for items that are not keys.
   bool Equals(const HashItem& other) const override;

@@ -17,18 +17,18 @@ DictionaryEntry::DictionaryEntry(const ByteRunKey& key, ValueRef value)
 
 DictionaryEntry::~DictionaryEntry() = default;
 
-std::uint32_t DictionaryEntry::Write(std::ostream& out, bool raw, CodePageSelector selector) const {
+std::uint32_t DictionaryEntry::Write(ByteSink out, bool raw, CodePageSelector selector) const {
   const std::uint32_t key = ByteRunKey::Write(out, raw, selector);
   return key + WriteValue(out, raw, selector);
 }
 
-std::uint32_t DictionaryEntry::WriteKeyPart(std::ostream& out, bool raw,
+std::uint32_t DictionaryEntry::WriteKeyPart(ByteSink out, bool raw,
                                             CodePageSelector selector) const {
   return ByteRunKey::Write(out, raw, selector);
 }
 
-std::uint32_t DictionaryEntry::WriteValuePart(std::ostream& out, bool raw,
-                                              CodePageSelector selector, ByteOrder order) const {
+std::uint32_t DictionaryEntry::WriteValuePart(ByteSink out, bool raw, CodePageSelector selector,
+                                              ByteOrder order) const {
   if (!raw || order != ByteOrder::kBigEndian) return WriteValue(out, raw, selector);
   const std::uint32_t chars = value_.CharCount();
   const platform::utf16_char* units = value_.Data();
@@ -36,8 +36,7 @@ std::uint32_t DictionaryEntry::WriteValuePart(std::ostream& out, bool raw,
   return 2 * chars;
 }
 
-std::uint32_t DictionaryEntry::WriteValue(std::ostream& out, bool raw,
-                                          CodePageSelector selector) const {
+std::uint32_t DictionaryEntry::WriteValue(ByteSink out, bool raw, CodePageSelector selector) const {
   const std::uint32_t chars = value_.CharCount();
   const platform::utf16_char* units = value_.Data();
   if (raw && selector != nullptr) {

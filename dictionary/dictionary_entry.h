@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <ostream>
 
 #include "dictionary/byte_run_key.h"
+#include "dictionary/byte_sink.h"
 #include "dictionary/value_ref.h"
 
 namespace varnel_private {
@@ -20,21 +20,21 @@ class DictionaryEntry : public ByteRunKey {
 
   // Key part then value part; returns the sum of both. In text form one line:
   // "key=escaped value" CR LF.
-  std::uint32_t Write(std::ostream& out, bool raw, CodePageSelector selector) const override;
+  std::uint32_t Write(ByteSink out, bool raw, CodePageSelector selector) const override;
   // The key only.
-  std::uint32_t WriteKeyPart(std::ostream& out, bool raw, CodePageSelector selector) const override;
+  std::uint32_t WriteKeyPart(ByteSink out, bool raw, CodePageSelector selector) const override;
   // Raw big-endian exchanges the bytes of each unit and returns 2 x chars;
   // otherwise as the value write: raw with a selector converts to multibyte
   // (returns bytes written), raw without writes the stored bytes (returns the
   // byte length), text escapes LF, CR and '"' and ends the line (returns 0).
-  std::uint32_t WriteValuePart(std::ostream& out, bool raw, CodePageSelector selector,
+  std::uint32_t WriteValuePart(ByteSink out, bool raw, CodePageSelector selector,
                                ByteOrder order) const override;
 
   const ValueRef& Value() const noexcept { return value_; }
   void SetValue(const ValueRef& value) noexcept { value_ = value; }
 
  private:
-  std::uint32_t WriteValue(std::ostream& out, bool raw, CodePageSelector selector) const;
+  std::uint32_t WriteValue(ByteSink out, bool raw, CodePageSelector selector) const;
 
   ValueRef value_;
 };

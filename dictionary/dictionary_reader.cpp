@@ -1,9 +1,7 @@
 #include "dictionary/dictionary_reader.h"
 
-#include <climits>
 #include <cstring>
 #include <new>
-#include <streambuf>
 #include <typeinfo>
 
 #include "dictionary/code_page_conversion.h"
@@ -13,67 +11,18 @@ namespace varnel_private {
 namespace {
 
 using platform::utf16_char;
-using Traits = std::streambuf::traits_type;
 
 bool IsWideLineEnd(utf16_char unit) {
   return unit == kLineFeed || unit == kCarriageReturn || unit == kLineSeparator ||
          unit == kParagraphSeparator;
 }
 
-// The get area of any stream buffer, reached through the members that a
-// derived class may name. Taking bytes from it and advancing over them is
-// what sbumpc() does one byte at a time, without a call per byte.
-class GetArea : public std::streambuf {
- public:
-  // Bytes available without a refill; `next` is where they start.
-  static std::size_t Available(std::streambuf& buffer, const char*& next) {
-    next = (buffer.*&GetArea::gptr)();
-    const char* end = (buffer.*&GetArea::egptr)();
-    if (next == nullptr || next >= end) return 0;
-    const auto n = static_cast<std::size_t>(end - next);
-    return n < static_cast<std::size_t>(INT_MAX) ? n : static_cast<std::size_t>(INT_MAX);
-  }
-  // At most what Available() gave.
-  static void Consume(std::streambuf& buffer, std::size_t count) {
-    (buffer.*&GetArea::gbump)(static_cast<int>(count));
-  }
-};
-
-// One byte through the stream's single-character read: false when the
-// stream does not deliver it, with the state set as get() would.
-bool BumpByte(std::istream& stream, std::streambuf& source, char& byte) {
-  try {
-    const Traits::int_type c = source.sbumpc();
-    if (Traits::eq_int_type(c, Traits::eof())) {
-      stream.setstate(std::ios_base::eofbit | std::ios_base::failbit);
-      return false;
-    }
-    byte = Traits::to_char_type(c);
-    return true;
-  } catch (...) {
-    stream.setstate(std::ios_base::badbit);
-    return false;
-  }
-}
-
-// The stream buffer to read a line from, or null (and the stream marked
-// failed) when the stream delivers nothing. The state changes only through
-// the reads of the line itself, so once per line is enough.
-std::streambuf* SourceOf(std::istream& stream) {
-  std::streambuf* source = stream.rdbuf();
-  if (!stream.good() || source == nullptr) {
-    stream.setstate(std::ios_base::failbit);
-    return nullptr;
-  }
-  return source;
-}
-
 template <typename Unit>
 void AppendRun(GrowableBuffer<Unit>& buffer, const Unit* run, std::size_t count) {
   if (count == 0) return;
   const std::uint32_t length = buffer.Length();
-  // Runs come from one get area (at most INT_MAX bytes) into a buffer that
-  // the reader's own lines fill: no overflow unless the line outgrows 32 bits.
+  // Runs come from one window of the source into a buffer that the reader's
+  // own lines fill: no overflow unless the line outgrows 32 bits.
   if (count > UINT32_MAX - length) throw std::bad_alloc();
   const auto needed = length + static_cast<std::uint32_t>(count);
   buffer.Reserve(needed);
@@ -102,8 +51,8 @@ void AppendUnits(WideBuffer& line, const char* bytes, std::size_t count, bool bi
 
 }  // namespace
 
-DictionaryReader::DictionaryReader(std::istream& stream)
-    : stream_(stream), line_(kInitialBufferCapacity) {}
+DictionaryReader::DictionaryReader(ByteSource& source)
+    : source_(source), line_(kInitialBufferCapacity) {}
 
 DictionaryReader::~DictionaryReader() = default;
 
@@ -111,14 +60,12 @@ std::uint32_t DictionaryReader::LineLength() const noexcept {
   return line_.Length() == 0 ? 0 : line_.Length() - 1;
 }
 
-void DictionaryReader::ReadBytes(std::istream& stream, char* buffer, std::uint32_t& count) {
+void DictionaryReader::ReadBytes(ByteSource& source, char* buffer, std::uint32_t& count) {
   std::uint32_t stored = 0;
-  if (count != 0) {
-    // Straight from the stream buffer: the same outcome as get() per byte,
-    // without a sentry per byte.
-    if (std::streambuf* source = SourceOf(stream)) {
-      while (stored < count && BumpByte(stream, *source, buffer[stored])) ++stored;
-    }
+  if (count != 0 && source.Ready()) {
+    // The same outcome as a single-character read per byte, without
+    // checking the state per byte.
+    while (stored < count && source.Bump(buffer[stored])) ++stored;
   }
   count = stored;
 }
@@ -163,14 +110,15 @@ const platform::utf16_char* UnicodeReader::ReadLineOfUnits() {
 const platform::utf16_char* UnicodeReader::ReadLineOfBytes(bool big_endian) {
   WideBuffer& line = Line();
   line.SetLength(0);
-  std::istream& stream = Stream();
-  std::streambuf* source = SourceOf(stream);
-  if (source == nullptr) return nullptr;
+  ByteSource& source = Source();
+  // The state changes only through the reads of the line itself, so one
+  // check per line is enough.
+  if (!source.Ready()) return nullptr;
   // The unit that stopped the line; zero also for the end of input.
   utf16_char stop = 0;
   for (;;) {
     const char* next = nullptr;
-    const std::size_t available = GetArea::Available(*source, next);
+    const std::size_t available = source.Available(next);
     if (available >= 2) {
       const std::size_t units = available / 2;
       const std::size_t run = FindWideStop(next, units, big_endian);
@@ -178,16 +126,16 @@ const platform::utf16_char* UnicodeReader::ReadLineOfBytes(bool big_endian) {
       if (run < units) {
         stop = UnitOf(static_cast<unsigned char>(next[2 * run]),
                       static_cast<unsigned char>(next[2 * run + 1]), big_endian);
-        GetArea::Consume(*source, 2 * run + 2);
+        source.Consume(2 * run + 2);
         break;
       }
-      GetArea::Consume(*source, 2 * run);
+      source.Consume(2 * run);
       continue;
     }
-    // A unit across a refill of the stream buffer, or no buffer at all.
+    // A unit across a refill of the source's window, or no window at all.
     char first = 0;
     char second = 0;
-    if (!BumpByte(stream, *source, first) || !BumpByte(stream, *source, second)) break;
+    if (!source.Bump(first) || !source.Bump(second)) break;
     const utf16_char unit =
         UnitOf(static_cast<unsigned char>(first), static_cast<unsigned char>(second), big_endian);
     if (IsWideStop(unit)) {
@@ -211,8 +159,8 @@ bool ByteSwapUnicodeReader::ReadUnit(platform::utf16_char& unit) {
   return false;
 }
 
-MultibyteReader::MultibyteReader(std::istream& stream)
-    : DictionaryReader(stream), bytes_(kInitialBufferCapacity) {}
+MultibyteReader::MultibyteReader(ByteSource& source)
+    : DictionaryReader(source), bytes_(kInitialBufferCapacity) {}
 
 MultibyteReader::~MultibyteReader() = default;
 
@@ -230,23 +178,23 @@ const platform::utf16_char* MultibyteReader::ReadLine() {
 
 bool MultibyteReader::ReadLineBytes(const char*& bytes, std::uint32_t& length) {
   bytes_.SetLength(0);
-  std::istream& stream = Stream();
-  std::streambuf* source = SourceOf(stream);
-  if (source == nullptr) return false;
+  ByteSource& source = Source();
+  // As for UTF-16 lines: one check per line.
+  if (!source.Ready()) return false;
   // The byte that stopped the line; zero also for the end of input.
   char stop = '\0';
   for (;;) {
     const char* next = nullptr;
-    const std::size_t available = GetArea::Available(*source, next);
+    const std::size_t available = source.Available(next);
     if (available != 0) {
       const char* end = FindByteStop(next, next + available);
       const auto run = static_cast<std::size_t>(end - next);
       if (run < available && bytes_.Length() == 0) {
-        // The whole line is in the get area: handed out from there. The
-        // bytes stay in place after the stream has moved past them, until
-        // the stream is read again.
+        // The whole line is in the window: handed out from there. The
+        // bytes stay in place after the source has moved past them, until
+        // it is read again.
         stop = *end;
-        GetArea::Consume(*source, run + 1);
+        source.Consume(run + 1);
         if (stop == '\0' && run == 0) return false;
         bytes = next;
         length = static_cast<std::uint32_t>(run);
@@ -255,14 +203,14 @@ bool MultibyteReader::ReadLineBytes(const char*& bytes, std::uint32_t& length) {
       AppendRun(bytes_, next, run);
       if (run < available) {
         stop = *end;
-        GetArea::Consume(*source, run + 1);
+        source.Consume(run + 1);
         break;
       }
-      GetArea::Consume(*source, run);
+      source.Consume(run);
       continue;
     }
     char byte = 0;
-    if (!BumpByte(stream, *source, byte)) break;
+    if (!source.Bump(byte)) break;
     if (IsByteStop(byte)) {
       stop = byte;
       break;
@@ -275,18 +223,30 @@ bool MultibyteReader::ReadLineBytes(const char*& bytes, std::uint32_t& length) {
   return true;
 }
 
-std::unique_ptr<DictionaryReader> CreateReader(std::istream& stream) {
+ReaderKind ReaderKindOf(ByteSource& source) {
   char mark[2] = {0, 0};
   std::uint32_t count = 2;
-  DictionaryReader::ReadBytes(stream, mark, count);
+  DictionaryReader::ReadBytes(source, mark, count);
   if (count == 2) {
     const auto first = static_cast<unsigned char>(mark[0]);
     const auto second = static_cast<unsigned char>(mark[1]);
-    if (first == 0xFF && second == 0xFE) return std::make_unique<UnicodeReader>(stream);
-    if (first == 0xFE && second == 0xFF) return std::make_unique<ByteSwapUnicodeReader>(stream);
+    if (first == 0xFF && second == 0xFE) return ReaderKind::kUnicode;
+    if (first == 0xFE && second == 0xFF) return ReaderKind::kByteSwapUnicode;
   }
-  if (!stream.fail()) stream.seekg(0);
-  return std::make_unique<MultibyteReader>(stream);
+  if (!source.Failed()) source.Rewind();
+  return ReaderKind::kMultibyte;
+}
+
+std::unique_ptr<DictionaryReader> CreateReader(ByteSource& source) {
+  switch (ReaderKindOf(source)) {
+    case ReaderKind::kUnicode:
+      return std::make_unique<UnicodeReader>(source);
+    case ReaderKind::kByteSwapUnicode:
+      return std::make_unique<ByteSwapUnicodeReader>(source);
+    case ReaderKind::kMultibyte:
+      break;
+  }
+  return std::make_unique<MultibyteReader>(source);
 }
 
 }  // namespace varnel_private

@@ -6,6 +6,7 @@
 #include <istream>
 #include <memory>
 
+#include "dictionary/byte_source.h"
 #include "dictionary/wide_buffer.h"
 #include "platform/text.h"
 
@@ -16,7 +17,10 @@ enum class TextForm : unsigned char { kMultibyte, kUtf16Little, kUtf16Big };
 
 class DictionaryReader {
  public:
-  // The stream is neither owned nor closed.
+  // The source is neither owned nor closed.
+  explicit DictionaryReader(ByteSource& source);
+  // A standard stream, read through a source of its own (the stream is
+  // neither owned nor closed).
   explicit DictionaryReader(std::istream& stream);
   DictionaryReader(const DictionaryReader&) = delete;
   DictionaryReader& operator=(const DictionaryReader&) = delete;
@@ -37,15 +41,18 @@ class DictionaryReader {
   // Reads up to `count` bytes, one at a time, stopping at the first one the
   // stream does not deliver (end of file, failed stream), as the stream's
   // single-character read does; `count` becomes the number stored.
+  static void ReadBytes(ByteSource& source, char* buffer, std::uint32_t& count);
   static void ReadBytes(std::istream& stream, char* buffer, std::uint32_t& count);
 
+  ByteSource& Source() noexcept { return source_; }
+
  protected:
-  void ReadBytes(char* buffer, std::uint32_t& count) { ReadBytes(stream_, buffer, count); }
-  std::istream& Stream() noexcept { return stream_; }
+  void ReadBytes(char* buffer, std::uint32_t& count) { ReadBytes(source_, buffer, count); }
   WideBuffer& Line() noexcept { return line_; }
 
  private:
-  std::istream& stream_;
+  std::unique_ptr<ByteSource> own_source_;  // over a standard stream
+  ByteSource& source_;
   WideBuffer line_;
 };
 
@@ -81,6 +88,7 @@ class ByteSwapUnicodeReader : public UnicodeReader {
 // Bytes in the system's ANSI code page, converted line by line.
 class MultibyteReader : public DictionaryReader {
  public:
+  explicit MultibyteReader(ByteSource& source);
   explicit MultibyteReader(std::istream& stream);
   ~MultibyteReader() override;
 
@@ -96,9 +104,18 @@ class MultibyteReader : public DictionaryReader {
   ByteBuffer bytes_;
 };
 
-// Chooses the reader by the stream's first two bytes (FF FE, FE FF, or
-// anything else). After a mark the stream stays after it; otherwise it is
+enum class ReaderKind : std::uint8_t { kUnicode, kByteSwapUnicode, kMultibyte };
+
+// Reads the source's first two bytes and tells the reader they call for,
+// leaving the source as CreateReader leaves it.
+ReaderKind ReaderKindOf(ByteSource& source);
+
+// Chooses the reader by the source's first two bytes (FF FE, FE FF, or
+// anything else). After a mark the source stays after it; otherwise it is
 // moved back to byte 0 unless it has failed.
+std::unique_ptr<DictionaryReader> CreateReader(ByteSource& source);
+// The same over a standard stream; the reader reads it through a source of
+// its own.
 std::unique_ptr<DictionaryReader> CreateReader(std::istream& stream);
 
 }  // namespace varnel_private

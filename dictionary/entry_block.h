@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/input_file.h"
+
 namespace varnel_private {
 
 // Leaves new elements uninitialised: a loaded block's arrays are sized and
@@ -147,7 +149,8 @@ enum class PoolBytes : std::uint8_t {
 };
 
 // A loaded block views its arrays and pools in `storage`, which holds them as
-// the file does (in machine order); a run-time block appends up to 100
+// the file does (in machine order): a mapping of the file or page-aligned
+// memory they were read into. A run-time block appends up to 100
 // entries to its own arrays and pools. Texts replaced by shorter ones are
 // overwritten in place where they hold bytes of their own (PoolBytes); longer
 // ones, and those that may share bytes, move into buffers of their own.
@@ -161,7 +164,7 @@ struct EntryBlock {
   bool swapped = false;  // read from a file of the other byte order
 
   // A loaded block's arrays and pools, as read from the file.
-  BlockArray<unsigned char> storage;
+  platform::FileBytes storage;
 
   BlockColumn<std::uint32_t> key_offsets;
   BlockColumn<std::uint16_t> key_lengths;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "dictionary/dictionary_table.h"
+#include "dictionary/value_decoding.h"
 #include "dictionary/wide_buffer.h"
 #include "platform/text.h"
 
@@ -41,6 +42,13 @@ bool SplitKeyValue(const char* text, std::uint32_t length, KeyValueSplit& split)
 
 // Keys and values above this many bytes do not fit the stores' 16-bit lengths.
 constexpr std::uint32_t kMaxStoredBytes = 0xFFFF;
+
+// The longest line that an entry the stores can hold needs: its two
+// quotation marks, the key marker, a key of kMaxStoredBytes units, the equals
+// sign and a value of kMaxStoredBytes / 2 units in its longest encoding.
+// Readers need never keep more of a line.
+constexpr std::uint32_t kMaxLineUnits =
+    2 + 3 + kMaxStoredBytes + 1 + (kMaxStoredBytes / 2) * kMostUnitsPerDecodedUnit;
 
 // Buffers that one caller reuses from line to line.
 struct LineScratch {

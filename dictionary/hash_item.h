@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <ostream>
 
 #include "dictionary/byte_order.h"
+#include "dictionary/byte_sink.h"
 #include "dictionary/code_page_conversion.h"
 
 namespace varnel_private {
@@ -17,9 +17,9 @@ class HashItem {
 
   // Writes the item; returns the bytes counted by the item's form (see the
   // overrides).
-  virtual std::uint32_t Write(std::ostream& out, bool raw, CodePageSelector selector) const = 0;
-  virtual std::uint32_t WriteKeyPart(std::ostream& out, bool raw, CodePageSelector selector) const;
-  virtual std::uint32_t WriteValuePart(std::ostream& out, bool raw, CodePageSelector selector,
+  virtual std::uint32_t Write(ByteSink out, bool raw, CodePageSelector selector) const = 0;
+  virtual std::uint32_t WriteKeyPart(ByteSink out, bool raw, CodePageSelector selector) const;
+  virtual std::uint32_t WriteValuePart(ByteSink out, bool raw, CodePageSelector selector,
                                        ByteOrder order) const;
   virtual ~HashItem();
   virtual std::uint32_t Hash(std::uint32_t modulus) const = 0;

@@ -30,34 +30,31 @@ constexpr std::size_t kFirstSpan = std::size_t{1} << 16;
 // or the input ends.
 class BlockLoad {
  public:
-  BlockLoad(DictionaryTable& table, std::istream& stream, TextForm form, std::size_t read_bytes)
+  BlockLoad(DictionaryTable& table, ByteSource& source, TextForm form, std::size_t read_bytes)
       : table_(table),
         store_(table.Blocks()),
-        stream_(stream),
+        source_(source),
         wide_(form != TextForm::kMultibyte),
         swap_(wide_ && (form == TextForm::kUtf16Big) != HostIsBigEndian()),
         capacity_((std::max<std::size_t>(read_bytes, 4) + 1) & ~std::size_t{1}),
-        buffer_(std::make_unique<utf16_char[]>(capacity_ / 2)) {}
+        buffer_(std::make_unique<utf16_char[]>(capacity_ / 2)),
+        // Two bytes per unit: in UTF-16, and at most in a multibyte code page.
+        max_line_bytes_(std::size_t{2} * kMaxLineUnits) {}
 
   void Run() {
-    std::streambuf* source = stream_.rdbuf();
-    if (!stream_.good() || source == nullptr) {
-      stream_.setstate(std::ios_base::failbit);
-      return;
-    }
-    source_ = source;
+    if (!source_.Ready()) return;
     try {
       const bool input_ended = wide_ ? ReadUnits() : ReadBytes();
-      Commit();
+      // Nothing more comes: the index is sized for what was read (the bytes
+      // after a zero that ends the input are never read).
+      Commit(false);
       // As the line readers leave it: they meet the end by reading past it,
       // but stop without reading on at a zero that ends the input.
-      if (input_ended && !stream_.bad()) {
-        stream_.setstate(std::ios_base::eofbit | std::ios_base::failbit);
-      }
+      if (input_ended && !source_.Bad()) source_.SetState(ByteSource::kEnd | ByteSource::kFail);
     } catch (...) {
       // The entries of the lines before the failure stay, as line-by-line
       // adding leaves them.
-      Commit();
+      Commit(false);
       throw;
     }
   }
@@ -74,15 +71,16 @@ class BlockLoad {
       const char* stop = FindByteStop(next, end);
       if (stop != end) {
         const auto length = static_cast<std::size_t>(stop - next);
-        if (length == 0 && *stop == '\0') return false;
+        if (length == 0 && *stop == '\0' && !passing_over_) return false;
         // The LF of a CR LF pair ends an empty line, which adds nothing:
         // it is passed over with the CR when it has been read.
         begin_ += length + (*stop == '\r' && end - stop >= 2 && stop[1] == '\n' ? 2 : 1);
-        if (length != 0) ByteLine(next, length);
+        if (length != 0 && !passing_over_) ByteLine(next, length);
+        passing_over_ = false;
         continue;
       }
       if (at_end_) {
-        if (end != next) ByteLine(next, static_cast<std::size_t>(end - next));
+        if (end != next && !passing_over_) ByteLine(next, static_cast<std::size_t>(end - next));
         return true;
       }
       Refill();
@@ -97,15 +95,16 @@ class BlockLoad {
       const std::size_t count = end_ / 2 - first;
       const std::size_t length = FindWideStop(Bytes() + begin_, count, false);
       if (length != count) {
-        if (length == 0 && units[first] == 0) return false;
+        if (length == 0 && units[first] == 0 && !passing_over_) return false;
         // As for bytes: the LF of a CR LF pair is passed over with the CR.
         const utf16_char* at = units + first + length;
         begin_ += 2 * (length + (*at == u'\r' && count - length >= 2 && at[1] == u'\n' ? 2 : 1));
-        if (length != 0) UnitLine(units + first, length);
+        if (length != 0 && !passing_over_) UnitLine(units + first, length);
+        passing_over_ = false;
         continue;
       }
       if (at_end_) {
-        if (count != 0) UnitLine(units + first, count);
+        if (count != 0 && !passing_over_) UnitLine(units + first, count);
         return true;
       }
       Refill();
@@ -115,7 +114,17 @@ class BlockLoad {
   // Keeps the unfinished line, moved to the front (the buffer doubled when
   // it fills the buffer), and reads after it.
   void Refill() {
-    const std::size_t pending = end_ - begin_;
+    std::size_t pending = end_ - begin_;
+    if (pending >= max_line_bytes_ || passing_over_) {
+      // A line longer than any entry can be: it is refused, and the rest of
+      // it is read over without being kept (a UTF-16 unit split by the read
+      // stays).
+      if (!passing_over_) Refuse();
+      passing_over_ = true;
+      const std::size_t kept = wide_ ? pending % 2 : 0;
+      begin_ = end_ - kept;
+      pending = kept;
+    }
     char* data = Bytes();
     if (begin_ != 0) {
       if (pending != 0) std::memmove(data, data + begin_, pending);
@@ -129,22 +138,16 @@ class BlockLoad {
       capacity_ *= 2;
       data = Bytes();
     }
-    std::streamsize got = 0;
-    try {
-      got = source_->sgetn(data + end_, static_cast<std::streamsize>(capacity_ - end_));
-    } catch (...) {
-      // What the line readers do when a read fails: the input ends there.
-      stream_.setstate(std::ios_base::badbit);
-      got = 0;
-    }
-    if (got <= 0) {
+    // A failed read ends the input there, as for the line readers.
+    const std::size_t got = source_.Get(data + end_, capacity_ - end_);
+    if (got == 0) {
       at_end_ = true;
       return;
     }
     // Units complete before the read are in host order already; a unit
     // that the read completes is not.
     const std::size_t swapped = end_ / 2;
-    end_ += static_cast<std::size_t>(got);
+    end_ += got;
     if (swap_) {
       utf16_char* units = buffer_.get();
       for (std::size_t i = swapped; i < end_ / 2; ++i) {
@@ -154,6 +157,7 @@ class BlockLoad {
   }
 
   void ByteLine(const char* bytes, std::size_t length) {
+    if (length > max_line_bytes_) return Refuse();
     input_bytes_ += length + 1;
     // The usual case tested here, so that the call is made only when the
     // block lacks room (MakeRoom tests again).
@@ -167,6 +171,7 @@ class BlockLoad {
   }
 
   void UnitLine(const utf16_char* units, std::size_t length) {
+    if (2 * length > max_line_bytes_) return Refuse();
     input_bytes_ += 2 * (length + 1);
     if (!HasRoom(length, 2 * length)) MakeRoom(length);
     const std::size_t at = values_used_;
@@ -175,6 +180,9 @@ class BlockLoad {
         FindLineEntry(units, static_cast<std::uint32_t>(length), scratch_, entry);
     Store(outcome, entry, at);
   }
+
+  // A line longer than any entry can be.
+  void Refuse() { table_.MarkNotLoaded(); }
 
   // The value pool holds room for the line's value from `at` on.
   void Store(LineOutcome outcome, const LineEntry& entry, std::size_t at) {
@@ -224,7 +232,7 @@ class BlockLoad {
       Grow(key_need, value_need);
       if (HasRoom(key_need, value_need)) return;
     }
-    Commit();
+    Commit(true);
     Open(key_need, value_need);
   }
 
@@ -266,15 +274,11 @@ class BlockLoad {
     entry_room_ = entries;
   }
 
-  // Input bytes not yet parsed, as far as the stream tells; 0 when unknown.
+  // Input bytes not yet parsed, as far as the source tells; 0 when unknown.
   std::size_t Remaining() const {
-    std::streamsize more = 0;
-    try {
-      more = source_->in_avail();
-    } catch (...) {
-      more = 0;
-    }
-    return end_ - begin_ + (more > 0 ? static_cast<std::size_t>(more) : 0);
+    const std::uint64_t more = source_.Left();
+    const std::size_t pending = end_ - begin_;
+    return more > SIZE_MAX - pending ? SIZE_MAX : pending + static_cast<std::size_t>(more);
   }
 
   struct Estimate {
@@ -324,7 +328,8 @@ class BlockLoad {
     open_ = true;
   }
 
-  void Commit() {
+  // `more_to_come`: the input goes on after this block.
+  void Commit(bool more_to_come) {
     if (!open_) return;
     open_ = false;
     if (block_.count == 0) return;
@@ -343,8 +348,11 @@ class BlockLoad {
     hashes_.resize(count);
     // The entries still to come, if the input continues as it went, so that
     // the index grows once for the whole load.
-    const double per_byte = static_cast<double>(entries_) / static_cast<double>(input_bytes_);
-    const auto to_come = static_cast<std::size_t>(per_byte * static_cast<double>(Remaining()));
+    std::size_t to_come = 0;
+    if (more_to_come) {
+      const double per_byte = static_cast<double>(entries_) / static_cast<double>(input_bytes_);
+      to_come = static_cast<std::size_t>(per_byte * static_cast<double>(Remaining()));
+    }
     if (!store_.AppendEntries(std::move(block_), hashes_, to_come)) table_.MarkNotLoaded();
     block_ = EntryBlock();
     hashes_.clear();
@@ -352,8 +360,7 @@ class BlockLoad {
 
   DictionaryTable& table_;
   FastArray& store_;
-  std::istream& stream_;
-  std::streambuf* source_ = nullptr;
+  ByteSource& source_;
   const bool wide_;
   const bool swap_;
   // The read buffer: bytes [begin_, end_) are read and not yet parsed;
@@ -363,6 +370,9 @@ class BlockLoad {
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool at_end_ = false;
+  // The longest line kept, in bytes; the rest of a longer one is passed over.
+  const std::size_t max_line_bytes_;
+  bool passing_over_ = false;
 
   LineScratch scratch_;
   EntryBlock block_;
@@ -388,12 +398,13 @@ class BlockLoad {
 
 }  // namespace
 
-void LoadTextBlocks(DictionaryTable& table, std::istream& stream, TextForm form,
+void LoadTextBlocks(DictionaryTable& table, ByteSource& source, TextForm form,
                     std::size_t read_bytes) {
-  BlockLoad(table, stream, form, read_bytes).Run();
+  BlockLoad(table, source, form, read_bytes).Run();
 }
 
-void LoadTextLines(DictionaryTable& table, DictionaryReader& reader, std::istream& stream) {
+void LoadTextLines(DictionaryTable& table, DictionaryReader& reader) {
+  ByteSource& stream = reader.Source();
   if (table.IsBlockMode()) {
     const std::type_info& type = typeid(reader);
     if (type == typeid(MultibyteReader)) return LoadTextBlocks(table, stream, TextForm::kMultibyte);

@@ -14,14 +14,20 @@ namespace varnel_private {
 // Bytes read from the stream at a time by the block-mode load.
 constexpr std::size_t kTextReadBytes = std::size_t{1} << 18;
 
-// Adds the entries of the stream's lines (from its position on), as ParseLine
-// and ParseMultibyteLine add them line by line from what `reader` reads, in
-// either mode. Raises KtErrException when a multibyte line cannot be
-// converted, after the entries of the lines before it have been added.
-void LoadTextLines(DictionaryTable& table, DictionaryReader& reader, std::istream& stream);
+// Adds the entries of the lines of the reader's source (from its position
+// on), as ParseLine and ParseMultibyteLine add them line by line from what
+// `reader` reads, in either mode. Raises KtErrException when a multibyte line
+// cannot be converted, after the entries of the lines before it have been
+// added.
+void LoadTextLines(DictionaryTable& table, DictionaryReader& reader);
 
-// The block-mode load of a stream in the given form, reading `read_bytes`
-// (at least 4) at a time.
+// The block-mode load of a source in the given form, reading `read_bytes`
+// (at least 4) at a time. A line longer than kMaxLineUnits (in units of its
+// form) holds more than any entry can: it is passed over without being kept
+// and clears the loaded flag, so that a damaged file costs no more memory
+// than the longest line the dictionary can hold.
+void LoadTextBlocks(DictionaryTable& table, ByteSource& source, TextForm form,
+                    std::size_t read_bytes = kTextReadBytes);
 void LoadTextBlocks(DictionaryTable& table, std::istream& stream, TextForm form,
                     std::size_t read_bytes = kTextReadBytes);
 

@@ -12,6 +12,11 @@
 
 namespace varnel_private {
 
+// The most text units that decoding turns into one unit: an entity of nine
+// ("#{U+hhhh}", or a name of six), each of its units written as a two-unit
+// escape at worst.
+constexpr std::uint32_t kMostUnitsPerDecodedUnit = 18;
+
 // Decodes `length` units of `text` into `out` (its previous content is
 // dropped). The result is never longer than the input, so a reused buffer
 // costs no allocation once it has grown.

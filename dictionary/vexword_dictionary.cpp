@@ -19,13 +19,13 @@ namespace {
 constexpr std::uint32_t kSignatureLength = kBinarySignatureLength;
 
 // After the reader has taken a UTF-16 mark: whether the signature follows.
-// The stream is left at byte 0 with its error state cleared.
-bool PeekSignatureAndRewind(std::istream& stream) {
+// The source is left at byte 0 with its error state cleared.
+bool PeekSignatureAndRewind(ByteSource& source) {
   char peek[kSignatureLength] = {};
   std::uint32_t peeked = kSignatureLength;
-  DictionaryReader::ReadBytes(stream, peek, peeked);
-  stream.clear();
-  stream.seekg(0);
+  DictionaryReader::ReadBytes(source, peek, peeked);
+  source.Clear();
+  source.Rewind();
   return peeked == kSignatureLength && std::memcmp(peek, kBinarySignature, kSignatureLength) == 0;
 }
 
@@ -62,25 +62,25 @@ VexwordDictionary::VexwordDictionary(VexwordDictionary&&) noexcept = default;
 VexwordDictionary& VexwordDictionary::operator=(VexwordDictionary&&) noexcept = default;
 VexwordDictionary::~VexwordDictionary() = default;
 
-void VexwordDictionary::Load(std::istream* stream) {
+void VexwordDictionary::Load(ByteSource* source) {
   if (!table_) return;
-  if (stream == nullptr) {
+  if (source == nullptr) {
     table_->MarkNotLoaded();
     return;
   }
   // Created first: it consumes a UTF-16 mark, so the peek below sees the
   // bytes after one.
-  const std::unique_ptr<DictionaryReader> reader = CreateReader(*stream);
-  if (PeekSignatureAndRewind(*stream)) {
-    LoadBinaryDictionary(*stream, *table_);
+  const std::unique_ptr<DictionaryReader> reader = CreateReader(*source);
+  if (PeekSignatureAndRewind(*source)) {
+    LoadBinaryDictionary(*source, *table_);
     return;
   }
-  LoadTextLines(*table_, *reader, *stream);
+  LoadTextLines(*table_, *reader);
 }
 
-bool IsBinaryDictionaryStream(std::istream& stream) {
-  const std::unique_ptr<DictionaryReader> reader = CreateReader(stream);
-  return PeekSignatureAndRewind(stream);
+bool IsBinaryDictionaryStream(ByteSource& source) {
+  ReaderKindOf(source);
+  return PeekSignatureAndRewind(source);
 }
 
 bool VexwordDictionary::IsLoaded() const noexcept { return table_ && table_->IsLoaded(); }

@@ -2,10 +2,12 @@
 // binary dictionary stream, then count and look up entries.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <memory>
 
+#include "dictionary/byte_source.h"
 #include "dictionary/code_page_conversion.h"
 #include "dictionary/vexword_value.h"
 
@@ -26,11 +28,15 @@ class VexwordDictionary {
   VexwordDictionary& operator=(VexwordDictionary&&) noexcept;
   ~VexwordDictionary();
 
-  // Reads the whole stream (rewinding it to byte 0 on the way); neither owns
-  // nor closes it. A null stream, a malformed key marker, an over-long text
+  // Reads the whole source (rewinding it to byte 0 on the way); neither owns
+  // nor closes it. A null source, a malformed key marker, an over-long text
   // line or an unreadable binary file leave IsLoaded() false. Raises
-  // KtErrException when a line cannot be converted.
+  // KtErrException when a line cannot be converted. A dictionary file is
+  // read through varnel::ifstream (dictionary/file_stream.h).
+  void Load(ByteSource* source);
+  // The same over a standard stream, left as its own reads leave it.
   void Load(std::istream* stream);
+  void Load(std::nullptr_t) { Load(static_cast<ByteSource*>(nullptr)); }
 
   bool IsLoaded() const noexcept;
   std::uint32_t Count() const noexcept;
@@ -63,6 +69,7 @@ class VexwordDictionary {
 // Whether Load reads `stream` (positioned at its start) as a binary
 // dictionary: the signature at its start, or right after a UTF-16 byte-order
 // mark. Leaves the stream at byte 0 with its error state cleared.
+bool IsBinaryDictionaryStream(ByteSource& source);
 bool IsBinaryDictionaryStream(std::istream& stream);
 
 }  // namespace varnel_private

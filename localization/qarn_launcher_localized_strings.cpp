@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "dictionary/code_page_conversion.h"
-#include "platform/input_file.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -28,10 +27,11 @@ QARNLauncherLocalizedStrings::QARNLauncherLocalizedStrings(const std::string& ke
   if (!platform::path_exists(dictionary_path.c_str())) {
     throw std::invalid_argument(kPathDoesNotExist);
   }
-  // A path that converts to nothing opens nothing: the stream is then failed
-  // and loads as an empty dictionary, like a file that cannot be read.
-  const platform::utf16_char empty_path[] = {0};
-  stream_ = platform::open_input_file(wide_path ? wide_path.get() : empty_path);
+  // A path that converts to nothing opens nothing, and neither does one that
+  // names no regular file when it is opened (whatever it named when it was
+  // tested above): the stream is then failed and loads as an empty
+  // dictionary, like a file that cannot be read.
+  stream_.open(wide_path.get());
   dictionary_.Load(&stream_);
   // Members built so far, the open stream included, are released on the way out.
   if (!dictionary_.IsLoaded()) throw std::invalid_argument(kInvalidDictionary);

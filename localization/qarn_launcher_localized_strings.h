@@ -2,9 +2,9 @@
 // dictionary file.
 #pragma once
 
-#include <fstream>
 #include <string>
 
+#include "dictionary/file_stream.h"
 #include "dictionary/vexword_dictionary.h"
 
 namespace qarn {
@@ -33,7 +33,7 @@ class QARNLauncherLocalizedStrings {
   // Declared in the order of construction.
   varnel_private::VexwordDictionary dictionary_;
   std::string key_prefix_;
-  std::ifstream stream_;
+  varnel::ifstream stream_;
 };
 
 }  // namespace qarn

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "dictionary/text_fixture_test_util.h"
+#include "platform/named_pipe.h"
 #include "platform/scratch_folder_test_util.h"
 
 namespace qarn {
@@ -221,6 +225,24 @@ TEST_F(LocalizedStringsTest, FileStaysOpenAndSharedForTheTablesLife) {
   }
   EXPECT_EQ(open_file_count(), open_before);
   expect_file_released(path);
+}
+
+// A FIFO where the dictionary was (one renamed over it after the launcher
+// tested the path): opening it must not wait for a writer that never comes.
+TEST_F(LocalizedStringsTest, APipeAtThePathNeverBlocks) {
+  const std::string path = scratch_ / "qarn_launcher.vdct";
+  if (!platform::testing::make_fifo(path.c_str())) GTEST_SKIP() << "no FIFOs among files here";
+  std::future<std::string> text = std::async(std::launch::async, [path] {
+    const Strings strings("/p/", path);
+    return strings.GetString("k");
+  });
+  if (text.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    // A writer that comes and goes lets a blocked open return.
+    { std::ofstream writer(std::filesystem::u8path(path)); }
+    text.wait();
+    FAIL() << "the table waited for a writer of the pipe";
+  }
+  EXPECT_EQ(text.get(), Strings::kMissingKeyText);  // as a file that cannot be read
 }
 
 }  // namespace

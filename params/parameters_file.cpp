@@ -109,8 +109,9 @@ void build_document(const ParameterSet::Entries& entries, TiXmlDocument& doc) {
   TiXmlElement* list = link_end_child<TiXmlElement>(*root, "ketlib_parameters");
   for (const auto& [name, value] : entries) {
     TiXmlElement* key = link_end_child<TiXmlElement>(*list, "key");
-    key->SetAttribute("name", xml_text(name));
-    link_end_child<TiXmlText>(*key, xml_text(value));
+    // The texts come from C strings: no zero byte is cut off here.
+    key->SetAttribute("name", xml_text(name).c_str());
+    link_end_child<TiXmlText>(*key, xml_text(value).c_str());
   }
 }
 

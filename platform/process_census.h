@@ -12,6 +12,9 @@ struct ProcessCensus {
   std::size_t open_handles = 0;
   // Committed private memory, PagefileUsage (POSIX: the data segment).
   std::size_t pagefile_bytes = 0;
+  // The most memory the process has held so far: PeakPagefileUsage (POSIX:
+  // the peak resident set).
+  std::size_t peak_memory_bytes = 0;
   // Top-level windows that belong to this process (none on POSIX).
   std::size_t top_level_windows = 0;
   // Thread-local storage indexes a new TlsAlloc could still get (POSIX:

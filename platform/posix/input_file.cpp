@@ -1,27 +1,110 @@
 #include "platform/input_file.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <new>
 #include <string>
 
 namespace platform {
+namespace {
 
-std::ifstream open_input_file(const utf16_char* path) {
-  std::ifstream stream;
-  Utf8Text narrow = path != nullptr ? utf16_to_utf8(path) : nullptr;
-  struct stat st {};
-  // POSIX opens a folder for reading; Windows refuses it. Refuse it here too
-  // so that both targets hand the loader the same failed stream.
-  if (!narrow || (::stat(narrow.get(), &st) == 0 && S_ISDIR(st.st_mode))) {
-    stream.setstate(std::ios::failbit);
-    return stream;
+constexpr std::size_t kPage = 4096;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// Allocations from this size on ask for huge pages: a fresh read into them
+// costs a fifth of one into 4 KiB pages.
+constexpr std::size_t kHugePageWorth = std::size_t{4} << 20;
+
+int Descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
+
+}  // namespace
+
+// Another program may cut a mapped file; a read of a page beyond the new end
+// then raises SIGBUS.
+const bool InputFile::kMappingsSurviveTruncation = false;
+
+FileBytes FileBytes::Allocate(std::size_t size) {
+  if (size == 0) size = 1;
+  if (size > std::numeric_limits<std::size_t>::max() - kPage) throw std::bad_alloc();
+  const std::size_t extent = (size + kPage - 1) / kPage * kPage;
+  // Huge pages back only the 2 MiB-aligned stretches of a range.
+  const std::size_t alignment = extent >= kHugePageWorth ? kHugePage : kPage;
+  void* memory = nullptr;
+  if (::posix_memalign(&memory, alignment, extent) != 0) throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+  if (extent >= kHugePageWorth) ::madvise(memory, extent, MADV_HUGEPAGE);  // only a hint
+#endif
+  return Hold(memory, extent, 0, size, false);
+}
+
+void FileBytes::Free(void* base, std::size_t extent, bool mapped) noexcept {
+  if (mapped) {
+    ::munmap(base, extent);
+  } else {
+    std::free(base);
   }
-  stream.open(narrow.get(), std::ios::in | std::ios::binary);
-  return stream;
+}
+
+InputFile::InputFile(const utf16_char* path) {
+  if (path == nullptr) return;
+  const Utf8Text narrow = utf16_to_utf8(path);
+  if (!narrow) return;
+  // O_NONBLOCK: opening a FIFO without a writer would wait for one.
+  const int fd = ::open(narrow.get(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+    ::close(fd);
+    return;
+  }
+  // Reads of a regular file never wait anyway; the flag only matters for
+  // what the descriptor is not.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  handle_ = fd;
+  size_ = static_cast<std::uint64_t>(st.st_size);
+}
+
+void InputFile::CloseSystemHandle(std::intptr_t handle) noexcept { ::close(Descriptor(handle)); }
+
+std::int64_t InputFile::Read(void* out, std::size_t count) noexcept {
+  if (!is_open()) return -1;
+  // Linux reads at most about 2 GiB at a time.
+  constexpr std::size_t kMaxRead = std::size_t{1} << 30;
+  for (;;) {
+    const ssize_t n = ::read(Descriptor(handle_), out, count < kMaxRead ? count : kMaxRead);
+    if (n >= 0) return n;
+    if (errno != EINTR) return -1;
+  }
+}
+
+bool InputFile::Seek(std::uint64_t offset) noexcept {
+  if (!is_open() || offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+    return false;
+  }
+  return ::lseek(Descriptor(handle_), static_cast<off_t>(offset), SEEK_SET) != -1;
+}
+
+FileBytes InputFile::Map(std::uint64_t offset, std::size_t count) noexcept {
+  const std::uint64_t start = offset / kPage * kPage;
+  const auto lead = static_cast<std::size_t>(offset - start);
+  if (count == 0 || count > std::numeric_limits<std::size_t>::max() - lead ||
+      start > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+    return FileBytes();
+  }
+  const std::size_t extent = lead + count;
+  // Private: in-place changes of the engine stay in this process.
+  void* base = ::mmap(nullptr, extent, PROT_READ | PROT_WRITE, MAP_PRIVATE, Descriptor(handle_),
+                      static_cast<off_t>(start));
+  if (base == MAP_FAILED) return FileBytes();
+  return FileBytes::Hold(base, extent, lead, count, true);
 }
 
 OpenFailureReason input_file_failure(const utf16_char* path) {

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -46,6 +47,10 @@ ProcessCensus take_process_census() {
   ProcessCensus census;
   census.open_handles = count_open_descriptors();
   census.pagefile_bytes = data_segment_bytes();
+  struct rusage usage {};
+  if (::getrusage(RUSAGE_SELF, &usage) == 0 && usage.ru_maxrss > 0) {
+    census.peak_memory_bytes = static_cast<std::size_t>(usage.ru_maxrss) * 1024;  // in KiB
+  }
   census.free_tls_slots = count_free_keys();
   return census;
 }

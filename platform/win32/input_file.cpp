@@ -1,21 +1,102 @@
 #include "platform/input_file.h"
 
+#include <limits>
+#include <new>
+
 #include "platform/win32/windows_text.h"
 
 #include <string>
 
 namespace platform {
+namespace {
 
-std::ifstream open_input_file(const utf16_char* path) {
-  std::ifstream stream;
-  if (path == nullptr) {
-    stream.setstate(std::ios::failbit);
-    return stream;
+HANDLE HandleOf(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+DWORD AllocationGranularity() noexcept {
+  SYSTEM_INFO info{};
+  ::GetSystemInfo(&info);
+  return info.dwAllocationGranularity;
+}
+
+}  // namespace
+
+// Windows refuses to cut a file while a view of it is mapped.
+const bool InputFile::kMappingsSurviveTruncation = true;
+
+FileBytes FileBytes::Allocate(std::size_t size) {
+  if (size == 0) size = 1;
+  // Whole pages, aligned to the allocation granularity. (Large pages need a
+  // privilege that a host seldom holds, so none are asked for.)
+  void* memory = ::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  if (memory == nullptr) throw std::bad_alloc();
+  return Hold(memory, size, 0, size, false);
+}
+
+void FileBytes::Free(void* base, std::size_t, bool mapped) noexcept {
+  if (mapped) {
+    ::UnmapViewOfFile(base);
+  } else {
+    ::VirtualFree(base, 0, MEM_RELEASE);
   }
-  // libstdc++ opens wide paths with _wfopen, which shares read and write
-  // access (_SH_DENYNO); a folder fails to open there.
-  stream.open(as_wide(path), std::ios::in | std::ios::binary);
-  return stream;
+}
+
+InputFile::InputFile(const utf16_char* path) {
+  if (path == nullptr || path[0] == 0) return;
+  // Opening never waits; a folder does not open without backup semantics.
+  const HANDLE file = ::CreateFileW(as_wide(path), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  // The handle's own type: a pipe or a device could block a read for good.
+  BY_HANDLE_FILE_INFORMATION info{};
+  LARGE_INTEGER size{};
+  if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !::GetFileSizeEx(file, &size) ||
+      size.QuadPart < 0) {
+    ::CloseHandle(file);
+    return;
+  }
+  handle_ = reinterpret_cast<std::intptr_t>(file);
+  size_ = static_cast<std::uint64_t>(size.QuadPart);
+}
+
+void InputFile::CloseSystemHandle(std::intptr_t handle) noexcept {
+  ::CloseHandle(HandleOf(handle));
+}
+
+std::int64_t InputFile::Read(void* out, std::size_t count) noexcept {
+  if (!is_open()) return -1;
+  constexpr std::size_t kMaxRead = std::size_t{1} << 30;
+  DWORD got = 0;
+  const DWORD ask = static_cast<DWORD>(count < kMaxRead ? count : kMaxRead);
+  if (!::ReadFile(HandleOf(handle_), out, ask, &got, nullptr)) return -1;
+  return got;
+}
+
+bool InputFile::Seek(std::uint64_t offset) noexcept {
+  if (!is_open() || offset > static_cast<std::uint64_t>(std::numeric_limits<LONGLONG>::max())) {
+    return false;
+  }
+  LARGE_INTEGER to{};
+  to.QuadPart = static_cast<LONGLONG>(offset);
+  return ::SetFilePointerEx(HandleOf(handle_), to, nullptr, FILE_BEGIN) != 0;
+}
+
+FileBytes InputFile::Map(std::uint64_t offset, std::size_t count) noexcept {
+  const std::uint64_t granularity = AllocationGranularity();
+  const std::uint64_t start = offset / granularity * granularity;
+  const auto lead = static_cast<std::size_t>(offset - start);
+  if (count == 0 || count > std::numeric_limits<std::size_t>::max() - lead) return FileBytes();
+  // Copy on write: in-place changes of the engine stay in this process.
+  const HANDLE mapping =
+      ::CreateFileMappingW(HandleOf(handle_), nullptr, PAGE_WRITECOPY, 0, 0, nullptr);
+  if (mapping == nullptr) return FileBytes();
+  const std::size_t extent = lead + count;
+  void* view = ::MapViewOfFile(mapping, FILE_MAP_COPY, static_cast<DWORD>(start >> 32),
+                               static_cast<DWORD>(start & 0xFFFFFFFFu), extent);
+  ::CloseHandle(mapping);  // the view keeps the mapping
+  if (view == nullptr) return FileBytes();
+  return FileBytes::Hold(view, extent, lead, count, true);
 }
 
 namespace {

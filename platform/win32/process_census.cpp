@@ -60,6 +60,7 @@ ProcessCensus take_process_census() {
   memory.cb = sizeof memory;
   if (::GetProcessMemoryInfo(::GetCurrentProcess(), &memory, sizeof memory)) {
     census.pagefile_bytes = memory.PagefileUsage;
+    census.peak_memory_bytes = memory.PeakPagefileUsage;
   }
   ::EnumWindows(count_own_window, reinterpret_cast<LPARAM>(&census.top_level_windows));
   census.free_tls_slots = count_free_tls_slots();

@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Where a Windows image's bytes come from: its sections (objdump -h) and, from
+the GNU linker's map (-Wl,-Map), the bytes each library and object put into
+them. Prints Markdown tables.
+
+  scripts/image-size-report.py IMAGE.dll IMAGE.map [--objdump=i686-w64-mingw32-objdump]
+                               [--top=15]
+"""
+import argparse
+import collections
+import os
+import re
+import subprocess
+import sys
+
+# An input section line of the map: " .text  0x6444a000  0x1c0 lib.a(obj.o)",
+# or the name on a line of its own and the rest on the next.
+INPUT = re.compile(r"^ (\.\S+|COMMON)\s+0x[0-9a-f]+\s+0x([0-9a-f]+)\s+(\S.*)$")
+NAME_ONLY = re.compile(r"^ (\.\S+|COMMON)$")
+REST = re.compile(r"^\s+0x[0-9a-f]+\s+0x([0-9a-f]+)\s+(\S.*)$")
+OUTPUT = re.compile(r"^(\.\S+)\s+0x[0-9a-f]+")
+
+
+def sections(image, objdump):
+    out = subprocess.run([objdump, "-h", image], check=True, capture_output=True, text=True).stdout
+    rows = []
+    for line in out.splitlines():
+        parts = line.split()
+        if len(parts) >= 7 and parts[0].isdigit():
+            rows.append((parts[1], int(parts[2], 16)))
+    return rows
+
+
+def library_of(origin):
+    origin = origin.strip()
+    m = re.match(r"^(.*?\.a)\((.*)\)$", origin)
+    if m:
+        return os.path.basename(m.group(1)), m.group(2)
+    return "(objects of the image)", os.path.basename(origin)
+
+
+def contributions(map_file):
+    by_library = collections.Counter()
+    by_object = collections.Counter()
+    output = None
+    pending = None
+    in_map = False
+    with open(map_file, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if line.startswith("Linker script and memory map"):
+                in_map = True
+                continue
+            if not in_map:
+                continue
+            m = OUTPUT.match(line)
+            if m:
+                output = m.group(1)
+                pending = None
+                continue
+            # Debug sections are stripped from the shipped image.
+            if output is None or output.startswith(".debug") or output == "/DISCARD/":
+                continue
+            m = INPUT.match(line)
+            if m:
+                size, origin = int(m.group(2), 16), m.group(3)
+            elif NAME_ONLY.match(line):
+                pending = True
+                continue
+            elif pending:
+                pending = None
+                m = REST.match(line)
+                if not m:
+                    continue
+                size, origin = int(m.group(1), 16), m.group(2)
+            else:
+                continue
+            if size == 0 or origin.startswith("*"):
+                continue
+            library, obj = library_of(origin)
+            by_library[library] += size
+            by_object[f"{library}: {obj}"] += size
+    return by_library, by_object
+
+
+def kb(n):
+    return f"{n / 1024:.1f} KB"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("image")
+    parser.add_argument("map")
+    parser.add_argument("--objdump", default="i686-w64-mingw32-objdump")
+    parser.add_argument("--top", type=int, default=15)
+    args = parser.parse_args()
+
+    print(f"Image: {os.path.basename(args.image)}, {os.path.getsize(args.image)} bytes "
+          f"({kb(os.path.getsize(args.image))})\n")
+    print("| Section | Bytes |\n|---|---:|")
+    for name, size in sections(args.image, args.objdump):
+        print(f"| `{name}` | {size} ({kb(size)}) |")
+    by_library, by_object = contributions(args.map)
+    total = sum(by_library.values())
+    print(f"\n| Library | Bytes in the image's sections | Share |\n|---|---:|---:|")
+    for library, size in by_library.most_common():
+        print(f"| `{library}` | {size} ({kb(size)}) | {100 * size / total:.1f} % |")
+    print(f"\n| Largest objects | Bytes |\n|---|---:|")
+    for obj, size in by_object.most_common(args.top):
+        print(f"| `{obj}` | {size} ({kb(size)}) |")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
