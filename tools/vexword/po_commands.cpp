@@ -17,6 +17,7 @@
 #include "tools/vexword/entry_text.h"
 #include "tools/vexword/po_file.h"
 #include "tools/vexword/po_text.h"
+#include "tools/vexword/tool_output.h"
 #include "tools/vexword/tool_version.h"
 
 namespace vexword {
@@ -91,18 +92,6 @@ PoEntry EntryFor(const std::string& key, const std::map<std::string, std::u16str
   return po;
 }
 
-int Write(const std::string& path, const std::string& bytes, const ToolIo& io) {
-  if (path == kStandardInputName) {
-    io.out << bytes;
-    return 0;
-  }
-  if (!WriteFileWhole(path, bytes)) {
-    io.err << "vexword: " << path << ": cannot write the file\n";
-    return kExitCannotWrite;
-  }
-  return 0;
-}
-
 using EntryMap = std::map<std::string, std::pair<std::u16string, std::optional<std::u16string>>>;
 
 EntryMap ByKey(const std::vector<BinaryEntry>& entries) {
@@ -153,7 +142,9 @@ int RunExportPo(const std::string& dictionary, const std::string& po, const std:
     io.err << "vexword: warning: " << loaded.dictionary.Count() - entries.size()
            << " entries that no key reaches are left out\n";
   }
-  return Write(po, WritePo(Header(language.empty() ? LocaleOf(dictionary) : language), out), io);
+  return WriteOutput(
+      po, [&] { return WritePo(Header(language.empty() ? LocaleOf(dictionary) : language), out); },
+      io);
 }
 
 int RunExportPot(const std::string& pot, const std::string& source, const ToolIo& io) {
@@ -163,7 +154,7 @@ int RunExportPot(const std::string& pot, const std::string& source, const ToolIo
   for (const char* key : qarn::kLauncherMessageKeys) {
     out.push_back(EntryFor(qarn::FullMessageKey(key), *sources));
   }
-  return Write(pot, WritePo(Header(""), out), io);
+  return WriteOutput(pot, [&] { return WritePo(Header(""), out); }, io);
 }
 
 int RunImportPo(const std::string& po, const std::string& dictionary, const ImportOptions& options,
@@ -247,7 +238,7 @@ int RunImportPo(const std::string& po, const std::string& dictionary, const Impo
               "text over the limits?); nothing written\n";
     return kExitFindings;
   }
-  return Write(dictionary, written, io);
+  return WriteOutput(dictionary, written, io);
 }
 
 }  // namespace vexword

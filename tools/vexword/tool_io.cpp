@@ -8,7 +8,12 @@ std::optional<std::string> ReadInput(const std::string& path, const ToolIo& io) 
   if (path != kStandardInputName) return ReadFileBytes(path, io.err);
   std::optional<std::string> bytes;
   if (io.read_standard_input) bytes = io.read_standard_input();
-  if (!bytes) io.err << "vexword: cannot read standard input\n";
+  if (!bytes) {
+    io.err << "vexword: cannot read standard input\n";
+  } else if (bytes->size() > LargestInputBytes()) {
+    io.err << TooLargeMessage(InputLabel(path), LargestInputBytes());
+    bytes.reset();
+  }
   return bytes;
 }
 

@@ -15,6 +15,8 @@ struct ToolIo {
   std::ostream& out;
   std::ostream& err;
   // Standard input, read whole in binary; nullopt when it cannot be read.
+  // An input that goes on past LargestInputBytes() may stop a little after
+  // that; it is refused.
   std::function<std::optional<std::string>()> read_standard_input;
 };
 

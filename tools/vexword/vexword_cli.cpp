@@ -11,6 +11,7 @@
 #include "tools/vexword/get_command.h"
 #include "tools/vexword/lint_command.h"
 #include "tools/vexword/po_commands.h"
+#include "tools/vexword/tool_output.h"
 #include "tools/vexword/tool_version.h"
 
 namespace vexword {
@@ -138,7 +139,7 @@ int RunVexword(const std::vector<std::string>& arguments, const ToolIo& io) {
     err << "vexword: a subcommand is required\n" << app.help();
     return kExitBadInput;
   }
-  return run();
+  return RunWithinMemory(run, err);
 }
 
 int RunVexword(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {

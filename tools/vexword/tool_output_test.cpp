@@ -1,0 +1,125 @@
+// Where the subcommands' outputs go: replaced in one step, never through a
+// name that exists, nothing left behind on failure; and running out of
+// memory ends a subcommand with its documented status.
+#include "tools/vexword/tool_output.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/vexword/dictionary_file.h"
+#include "tools/vexword/test_files_test_util.h"
+#include "tools/vexword/vexword_run_test_util.h"
+
+namespace vexword {
+namespace {
+
+using platform::testing::ScratchFolder;
+using testing::Outcome;
+using testing::Vexword;
+
+std::vector<std::string> Names(const ScratchFolder& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::u8path(folder.path()))) {
+    names.push_back(e.path().filename().u8string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class VexwordOutputTest : public ::testing::Test {
+ protected:
+  ScratchFolder scratch_;
+  const std::string dictionary_ =
+      testing::WriteFile(scratch_, "in.vdct", testing::Utf16File("\"$$$/a=Alpha\"\r\n"));
+  const std::string po_ = testing::WriteFile(scratch_, "in.po",
+                                             "msgid \"\"\nmsgstr \"\"\n"
+                                             "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                                             "msgctxt \"/a\"\nmsgid \"/a\"\nmsgstr \"Alpha\"\n");
+  const std::string out_ = scratch_ / "out";
+
+  // Each subcommand that writes `out`.
+  std::vector<std::vector<std::string>> Writers() const {
+    return {{"compile", dictionary_, out_},
+            {"import-po", po_, out_},
+            {"import-po", po_, out_, "--binary"},
+            {"export-po", dictionary_, out_},
+            {"export-pot", out_}};
+  }
+};
+
+TEST_F(VexwordOutputTest, WritesNeverGoThroughAPlantedName) {
+  for (const std::vector<std::string>& args : Writers()) {
+    const std::string planted = testing::WriteFile(scratch_, "out.tmp", "planted");
+    const Outcome r = Vexword(args);
+    EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
+    EXPECT_EQ(ScratchFolder::read_file(planted), "planted") << args[0];
+    EXPECT_NE(ScratchFolder::read_file(out_), "planted") << args[0];
+    EXPECT_EQ(Names(scratch_), (std::vector<std::string>{"in.po", "in.vdct", "out", "out.tmp"}))
+        << args[0];
+    std::filesystem::remove(std::filesystem::u8path(planted));
+    std::filesystem::remove(std::filesystem::u8path(out_));
+  }
+}
+
+TEST_F(VexwordOutputTest, FailedWritesLeaveTheOldFileAndNoTemporaryFile) {
+  // A folder in OUT's place: the file is written, then cannot replace it.
+  std::filesystem::create_directory(std::filesystem::u8path(out_));
+  for (const std::vector<std::string>& args : Writers()) {
+    const Outcome r = Vexword(args);
+    EXPECT_EQ(r.status, kExitCannotWrite) << args[0] << ": " << r.err;
+    EXPECT_NE(r.err.find("cannot write the file"), std::string::npos) << r.err;
+    EXPECT_EQ(Names(scratch_), (std::vector<std::string>{"in.po", "in.vdct", "out"})) << args[0];
+  }
+}
+
+TEST(VexwordMemoryTest, RunningOutOfMemoryGivesTheStatusOfTheStep) {
+  struct Case {
+    const char* what;
+    std::function<int()> run;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"reading", []() -> int { throw std::bad_alloc(); }, kExitBadInput,
+       "vexword: out of memory while reading the input\n"},
+      {"writing", [] { return ProducingOutput([]() -> int { throw std::bad_alloc(); }); },
+       kExitCannotWrite, "vexword: out of memory while writing the output; nothing written\n"},
+      {"finished", [] { return 0; }, 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream err;
+    EXPECT_EQ(RunWithinMemory(c.run, err), c.status) << c.what;
+    EXPECT_EQ(err.str(), c.message) << c.what;
+  }
+  // Through the command line: standard input that cannot be held.
+  std::ostringstream out, err;
+  const int status = RunVexword({"vexword", "lint", "-"},
+                                ToolIo{out, err, []() -> std::optional<std::string> {
+                                         throw std::bad_alloc();
+                                       }});
+  EXPECT_EQ(status, kExitBadInput);
+  EXPECT_EQ(err.str(), "vexword: out of memory while reading the input\n");
+}
+
+TEST(VexwordMemoryTest, InputsPastTheLargestDictionaryAreRefused) {
+  ScratchFolder scratch;
+  const std::string path = testing::WriteFile(scratch, "big.vdct", std::string(100, 'x'));
+  std::ostringstream err;
+  EXPECT_TRUE(ReadFileBytes(path, err, 100).has_value()) << err.str();
+  EXPECT_FALSE(ReadFileBytes(path, err, 99).has_value());
+  EXPECT_NE(err.str().find("goes on past 99 bytes, more than the largest dictionary"),
+            std::string::npos)
+      << err.str();
+  // The engine's limit, within what the program can hold.
+  EXPECT_GT(LargestInputBytes(), std::uint64_t{0xFFFFFFFFu} / 2);
+  EXPECT_LE(LargestInputBytes(), std::string().max_size());
+}
+
+}  // namespace
+}  // namespace vexword
