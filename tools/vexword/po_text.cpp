@@ -1,8 +1,7 @@
 #include "tools/vexword/po_text.h"
 
-#include <cstdio>
-
 #include "dictionary/value_decoding.h"
+#include "dictionary/value_encoding.h"
 #include "platform/text.h"
 #include "tools/vexword/entry_text.h"
 
@@ -13,12 +12,6 @@ bool IsSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDFFF; }
 bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-void AppendEntity(std::u16string& out, char16_t unit) {
-  char text[16];
-  std::snprintf(text, sizeof text, "#{U+%04X}", static_cast<unsigned>(unit));
-  for (const char* p = text; *p != '\0'; ++p) out += static_cast<char16_t>(*p);
-}
-
 }  // namespace
 
 std::string PoTextOfValue(const std::u16string& value, bool one_line) {
@@ -26,17 +19,18 @@ std::string PoTextOfValue(const std::u16string& value, bool one_line) {
   for (std::size_t i = 0; i < value.size(); ++i) {
     const char16_t u = value[i];
     const bool at_end = i == 0 || i + 1 == value.size();
-    if (u == u'#' && i + 1 < value.size() && value[i + 1] == u'{') {
+    if (varnel_private::StartsEntityCandidate(value.data(), static_cast<std::uint32_t>(value.size()),
+                                              static_cast<std::uint32_t>(i))) {
       text += u"#{U+23}";
     } else if (u == u'\n' && (at_end || one_line)) {
       text += u"#{lf}";
     } else if ((u < 0x20 && u != u'\t' && u != u'\n') || u == 0x7F) {
-      AppendEntity(text, u);
+      varnel_private::AppendUnitEntity(text, u);
     } else if (IsHigh(u) && i + 1 < value.size() && IsLow(value[i + 1])) {
       text += value.substr(i, 2);
       ++i;
     } else if (IsSurrogate(u)) {
-      AppendEntity(text, u);
+      varnel_private::AppendUnitEntity(text, u);
     } else {
       text += u;
     }
