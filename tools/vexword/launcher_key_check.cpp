@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <set>
+#include <string_view>
 
 #include "dictionary/binary_writer.h"
 #include "dictionary/dictionary_table.h"
@@ -63,24 +64,49 @@ std::uint32_t FirstLine(const KeyLines& lines, const std::string& key, bool last
 
 }  // namespace
 
-void CheckLauncherKeys(const std::string& bytes, DictionaryReport& report) {
-  report.launcher_keys_checked = true;
-  report.launcher_keys_present = 0;
-  LoadedDictionary loaded = LoadDictionary(bytes);
-  const char* const missing = qarn::QARNLauncherLocalizedStrings::kMissingKeyText;
+void LauncherKeyCheck::Examine(LoadedDictionary& loaded) {
   std::set<std::string> wanted;
+  launcher_keys_.clear();
   for (const char* key : qarn::kLauncherMessageKeys) {
     const std::string full = qarn::FullMessageKey(key);
     wanted.insert(full);
     // The lookup the launcher makes: no default, an empty value is missing.
     const auto value =
         loaded.dictionary.Table()->Lookup(full.data(), static_cast<std::uint32_t>(full.size()));
-    if (!value) {
+    launcher_keys_.push_back(!value                     ? Found::kAbsent
+                             : value->CharCount() == 0 ? Found::kEmpty
+                                                       : Found::kPresent);
+  }
+  unknown_keys_.clear();
+  unknown_ends_.clear();
+  keys_from_lines_ = !loaded.form.binary && loaded.failure.empty();
+  if (keys_from_lines_) return;
+  // The stored keys in place, without copying the entries.
+  const varnel_private::FastArray& store = loaded.dictionary.Table()->Blocks();
+  for (const varnel_private::EntryNumber number : varnel_private::ReachableEntries(store)) {
+    const varnel_private::ByteView key = varnel_private::StoredTexts(store, number).key;
+    const std::string_view text(reinterpret_cast<const char*>(key.data), key.size);
+    if (wanted.count(std::string(text)) != 0) continue;
+    unknown_keys_.append(text);
+    unknown_ends_.push_back(unknown_keys_.size());
+  }
+}
+
+void LauncherKeyCheck::AddFindings(DictionaryReport& report) const {
+  report.launcher_keys_checked = true;
+  report.launcher_keys_present = 0;
+  const char* const missing = qarn::QARNLauncherLocalizedStrings::kMissingKeyText;
+  std::size_t i = 0;
+  for (const char* key : qarn::kLauncherMessageKeys) {
+    const std::string full = qarn::FullMessageKey(key);
+    const Found found = i < launcher_keys_.size() ? launcher_keys_[i] : Found::kAbsent;
+    ++i;
+    if (found == Found::kAbsent) {
       report.findings.push_back({0, Severity::kError,
                                  "the launcher's key " + Shown(full) +
                                      " is absent: the user sees " + missing +
                                      " instead of the message"});
-    } else if (value->CharCount() == 0) {
+    } else if (found == Found::kEmpty) {
       report.findings.push_back(
           {FirstLine(report.key_lines, full, true), Severity::kError,
            "the launcher's key " + Shown(full) + " has an empty text: the user sees " + missing});
@@ -88,16 +114,37 @@ void CheckLauncherKeys(const std::string& bytes, DictionaryReport& report) {
       ++report.launcher_keys_present;
     }
   }
-  for (const varnel_private::BinaryEntry& entry :
-       varnel_private::CollectEntries(*loaded.dictionary.Table())) {
-    if (wanted.count(entry.key) != 0) continue;
-    const std::string meant = LikelyMeant(entry.key);
+  const auto unknown = [&report](const std::string& key, std::uint32_t line) {
+    const std::string meant = LikelyMeant(key);
     report.findings.push_back(
-        {FirstLine(report.key_lines, entry.key, false), Severity::kWarning,
-         "the launcher never looks up the key " + Shown(entry.key) +
+        {line, Severity::kWarning,
+         "the launcher never looks up the key " + Shown(key) +
              (meant.empty() ? std::string() : " (did you mean " + Shown(meant) + "?)")});
+  };
+  if (keys_from_lines_) {
+    std::set<std::string> wanted;
+    for (const char* key : qarn::kLauncherMessageKeys) wanted.insert(qarn::FullMessageKey(key));
+    // No look-up reaches an empty key, so the store never lists one.
+    report.key_lines.ForEachKey([&](std::string_view key, std::uint32_t line) {
+      if (!key.empty() && wanted.count(std::string(key)) == 0) unknown(std::string(key), line);
+    });
+  }
+  std::size_t start = 0;
+  for (const std::size_t end : unknown_ends_) {
+    const std::string key = unknown_keys_.substr(start, end - start);
+    start = end;
+    unknown(key, FirstLine(report.key_lines, key, false));
   }
   SortFindings(report.findings);
+}
+
+void CheckLauncherKeys(const std::string& bytes, DictionaryReport& report) {
+  LauncherKeyCheck check;
+  {
+    LoadedDictionary loaded = LoadDictionary(bytes);
+    check.Examine(loaded);
+  }
+  check.AddFindings(report);
 }
 
 }  // namespace vexword
