@@ -4,6 +4,7 @@
 #include <ctime>
 #include <random>
 
+#include "platform/output_file_calls.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -42,15 +43,60 @@ std::string OutputFile::TemporaryName(const std::string& target, std::uint64_t r
 }
 
 OutputFile::OutputFile(const std::string& target) : target_(target) {
-  for (int attempt = 0; attempt < kNameAttempts && !IsOpen(); ++attempt) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     temporary_ = TemporaryName(target_, RandomBits());
-    if (!Create()) break;
+    system::FileIdentity identity;
+    const system::Creation made = system::create_exclusive(temporary_.c_str(), stream_, identity);
+    if (made == system::Creation::kCreated) {
+      volume_ = identity.volume;
+      file_ = identity.file;
+      cleanup_slot_ = system::arm_interruption_cleanup(temporary_.c_str());
+      return;
+    }
+    if (made == system::Creation::kFailed) break;
   }
-  if (!IsOpen()) temporary_.clear();
+  stream_ = nullptr;
+  temporary_.clear();
 }
 
 OutputFile::~OutputFile() {
   if (!replaced_) Remove();
+}
+
+void OutputFile::Remove() noexcept {
+  if (stream_ != nullptr) {
+    std::fclose(stream_);
+    stream_ = nullptr;
+  }
+  if (!temporary_.empty()) system::remove_output(temporary_.c_str());
+  system::disarm_interruption_cleanup(cleanup_slot_);
+  cleanup_slot_ = -1;
+}
+
+bool OutputFile::Close() {
+  if (stream_ == nullptr) return false;
+  const bool ok = system::close_to_disk(stream_);
+  stream_ = nullptr;
+  written_ = written_ && ok;
+  return ok;
+}
+
+OutputFile::Outcome OutputFile::Replace() {
+  if (temporary_.empty() || replaced_) return Outcome::kFailed;
+  if (stream_ != nullptr && !Close()) return Outcome::kFailed;
+  if (!written_ || !system::replace_file(temporary_.c_str(), target_.c_str())) {
+    return Outcome::kFailed;
+  }
+  replaced_ = true;
+  system::disarm_interruption_cleanup(cleanup_slot_);
+  cleanup_slot_ = -1;
+  return StillInPlace() ? Outcome::kReplaced : Outcome::kReplacedMeanwhile;
+}
+
+bool OutputFile::StillInPlace() const {
+  system::FileIdentity now;
+  return replaced_ && system::identity_of(target_.c_str(), now) && now.volume == volume_ &&
+         now.file == file_;
 }
 
 }  // namespace platform

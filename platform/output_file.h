@@ -48,20 +48,13 @@ class OutputFile {
   static std::string TemporaryName(const std::string& target, std::uint64_t random);
 
  private:
-  struct Identity {
-    std::uint64_t volume = 0;
-    std::uint64_t file = 0;
-  };
-
-  // Opens the temporary file; true when its name was taken already, so that
-  // another one may be tried.
-  bool Create();
   void Remove() noexcept;
 
   std::string target_;
   std::string temporary_;
   std::FILE* stream_ = nullptr;
-  Identity identity_;
+  std::uint64_t volume_ = 0;  // and file_: which file the temporary one is
+  std::uint64_t file_ = 0;
   int cleanup_slot_ = -1;  // in the interruption clean-up, or -1
   bool written_ = true;
   bool replaced_ = false;

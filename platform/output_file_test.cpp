@@ -19,16 +19,6 @@ namespace {
 
 using testing::ScratchFolder;
 
-// The names in the folder, sorted.
-std::vector<std::string> Names(const ScratchFolder& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::u8path(folder.path()))) {
-    names.push_back(entry.path().filename().u8string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 bool Write(OutputFile& file, const std::string& bytes) {
   return file.IsOpen() && std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) == bytes.size();
 }
@@ -58,7 +48,7 @@ TEST(OutputFileTest, ReplacesTheTargetAndLeavesNothingBehind) {
   {
     OutputFile file(target);
     ASSERT_TRUE(file.IsOpen());
-    EXPECT_EQ(Names(scratch).size(), 2u);
+    EXPECT_EQ(scratch.names().size(), 2u);
     ASSERT_TRUE(Write(file, "new bytes"));
     EXPECT_EQ(ScratchFolder::read_file(target), "old");  // until replaced
     ASSERT_TRUE(file.Close());
@@ -67,7 +57,7 @@ TEST(OutputFileTest, ReplacesTheTargetAndLeavesNothingBehind) {
     EXPECT_TRUE(file.StillInPlace());
   }
   EXPECT_EQ(ScratchFolder::read_file(target), "new bytes");
-  EXPECT_EQ(Names(scratch), std::vector<std::string>{"out.vdct"});
+  EXPECT_EQ(scratch.names(), std::vector<std::string>{"out.vdct"});
 }
 
 TEST(OutputFileTest, AFileNotPutInPlaceIsRemoved) {
@@ -80,9 +70,9 @@ TEST(OutputFileTest, AFileNotPutInPlaceIsRemoved) {
     OutputFile closed_not_replaced(target);
     ASSERT_TRUE(Write(closed_not_replaced, "lost too"));
     ASSERT_TRUE(closed_not_replaced.Close());
-    EXPECT_EQ(Names(scratch).size(), 3u);
+    EXPECT_EQ(scratch.names().size(), 3u);
   }
-  EXPECT_EQ(Names(scratch), std::vector<std::string>{"out.vdct"});
+  EXPECT_EQ(scratch.names(), std::vector<std::string>{"out.vdct"});
   EXPECT_EQ(ScratchFolder::read_file(target), "old");
 
   // A folder in the target's place cannot be replaced: the file goes.
@@ -94,7 +84,7 @@ TEST(OutputFileTest, AFileNotPutInPlaceIsRemoved) {
     EXPECT_EQ(file.Replace(), OutputFile::Outcome::kFailed);
     EXPECT_FALSE(file.StillInPlace());
   }
-  EXPECT_EQ(Names(scratch), (std::vector<std::string>{"folder", "out.vdct"}));
+  EXPECT_EQ(scratch.names(), (std::vector<std::string>{"folder", "out.vdct"}));
   // No folder, no file.
   OutputFile nowhere(scratch / "none" + std::string(1, kPathSeparator) + "out.vdct");
   EXPECT_FALSE(nowhere.IsOpen());
@@ -131,7 +121,7 @@ TEST(OutputFileTest, OverlappingWritersKnowWhoseFileIsInPlace) {
   EXPECT_TRUE(second.StillInPlace());
   EXPECT_EQ(ScratchFolder::read_file(target), "second");
   EXPECT_EQ(second.Replace(), OutputFile::Outcome::kFailed);  // once only
-  EXPECT_EQ(Names(scratch), std::vector<std::string>{"out.vdct"});
+  EXPECT_EQ(scratch.names(), std::vector<std::string>{"out.vdct"});
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/binary_writer.h"
 #include "tools/vexword/dictionary_file.h"
 #include "tools/vexword/test_files_test_util.h"
 #include "tools/vexword/vexword_run_test_util.h"
@@ -22,15 +23,6 @@ namespace {
 using platform::testing::ScratchFolder;
 using testing::Outcome;
 using testing::Vexword;
-
-std::vector<std::string> Names(const ScratchFolder& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::u8path(folder.path()))) {
-    names.push_back(e.path().filename().u8string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 class VexwordOutputTest : public ::testing::Test {
  protected:
@@ -60,7 +52,7 @@ TEST_F(VexwordOutputTest, WritesNeverGoThroughAPlantedName) {
     EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
     EXPECT_EQ(ScratchFolder::read_file(planted), "planted") << args[0];
     EXPECT_NE(ScratchFolder::read_file(out_), "planted") << args[0];
-    EXPECT_EQ(Names(scratch_), (std::vector<std::string>{"in.po", "in.vdct", "out", "out.tmp"}))
+    EXPECT_EQ(scratch_.names(), (std::vector<std::string>{"in.po", "in.vdct", "out", "out.tmp"}))
         << args[0];
     std::filesystem::remove(std::filesystem::u8path(planted));
     std::filesystem::remove(std::filesystem::u8path(out_));
@@ -74,7 +66,7 @@ TEST_F(VexwordOutputTest, FailedWritesLeaveTheOldFileAndNoTemporaryFile) {
     const Outcome r = Vexword(args);
     EXPECT_EQ(r.status, kExitCannotWrite) << args[0] << ": " << r.err;
     EXPECT_NE(r.err.find("cannot write the file"), std::string::npos) << r.err;
-    EXPECT_EQ(Names(scratch_), (std::vector<std::string>{"in.po", "in.vdct", "out"})) << args[0];
+    EXPECT_EQ(scratch_.names(), (std::vector<std::string>{"in.po", "in.vdct", "out"})) << args[0];
   }
 }
 
@@ -116,9 +108,12 @@ TEST(VexwordMemoryTest, InputsPastTheLargestDictionaryAreRefused) {
   EXPECT_NE(err.str().find("goes on past 99 bytes, more than the largest dictionary"),
             std::string::npos)
       << err.str();
-  // The engine's limit, within what the program can hold.
-  EXPECT_GT(LargestInputBytes(), std::uint64_t{0xFFFFFFFFu} / 2);
-  EXPECT_LE(LargestInputBytes(), std::string().max_size());
+  // The engine's limit, within what the program can hold: the three pools
+  // of a binary file alone may take 4 GiB each.
+  EXPECT_GT(varnel_private::LargestBinaryDictionaryBytes(), 3 * std::uint64_t{0xFFFFFFFFu});
+  EXPECT_EQ(LargestInputBytes(), std::min<std::uint64_t>(
+                                     varnel_private::LargestBinaryDictionaryBytes(),
+                                     std::string().max_size()));
 }
 
 }  // namespace
