@@ -379,6 +379,8 @@ bool ReadBlockArrays(Reader& in, EntryBlock& block, const BlockHead& head, bool 
     return false;
   }
   if (big) SwapUnits(block.value_pool);
+  // The file's offsets may let entries share value bytes.
+  block.value_pool_bytes = PoolBytes::kUnchecked;
   return true;
 }
 
@@ -413,14 +415,37 @@ bool ReadIndex(Reader& in, const EntryBlock& block, bool big, std::vector<std::u
   return true;
 }
 
+// Lookups find an entry's extra text by binary search over the owners: one
+// out of order, repeated or past the entry count would leave texts that no
+// entry reaches, so the file is refused at the first such owner.
+bool OwnersAscend(Reader& in, const EntryBlock& block, std::uint64_t owners_at) {
+  const BlockColumn<std::uint32_t>& owners = block.extra_owners;
+  for (std::size_t i = 0; i < owners.size(); ++i) {
+    const std::uint64_t at = owners_at + 4 * std::uint64_t{i};
+    if (owners[i] >= block.count) {
+      return in.Corrupt("extra owner " + std::to_string(owners[i]) + " beyond the block's " +
+                            std::to_string(block.count) + " entries",
+                        at);
+    }
+    if (i > 0 && owners[i] <= owners[i - 1]) {
+      return in.Corrupt("extra owner " + std::to_string(owners[i]) + " does not ascend from " +
+                            std::to_string(owners[i - 1]),
+                        at);
+    }
+  }
+  return true;
+}
+
 // Version 2, extras: the extra texts and their owners.
 bool ReadExtras(Reader& in, EntryBlock& block, bool big) {
   std::uint32_t extra_count = 0;
   if (!in.U32(&extra_count, big, "extra count")) return false;
   if (extra_count == 0) return true;
   std::uint32_t extra_pool_size = 0;
-  if (!in.U32(&extra_pool_size, big, "extra pool size") ||
-      !ReadColumn(in, &block.extra_owners, extra_count, big, "extra owners")) {
+  if (!in.U32(&extra_pool_size, big, "extra pool size")) return false;
+  const std::uint64_t extra_owners_at = in.offset();
+  if (!ReadColumn(in, &block.extra_owners, extra_count, big, "extra owners") ||
+      !OwnersAscend(in, block, extra_owners_at)) {
     return false;
   }
   const std::uint64_t extra_offsets_at = in.offset();
@@ -436,6 +461,7 @@ bool ReadExtras(Reader& in, EntryBlock& block, bool big) {
     return false;
   }
   if (big) SwapUnits(block.extra_pool);
+  block.extra_pool_bytes = PoolBytes::kUnchecked;
   return true;
 }
 

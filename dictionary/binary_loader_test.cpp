@@ -512,6 +512,54 @@ TEST(BinaryLoaderTest, RefusalsGiveReasonAndOffset) {
   EXPECT_TRUE(LoadBinaryDictionary(good, table).ok());
 }
 
+// Extra texts are found by binary search over their owners: owners out of
+// order, repeated or past the count would leave texts no entry reaches.
+TEST(BinaryLoaderTest, ExtraOwnersMustAscendWithinTheCount) {
+  const std::vector<fixture::V2Entry> entries = {
+      {"a", u"A", u"one"}, {"b", u"B", u"two"}, {"c", u"C", u"six"}};
+  struct Case {
+    std::vector<std::uint32_t> owners;
+    const char* reason;  // null: loads
+    std::uint32_t owner_index;
+  };
+  const Case cases[] = {
+      {{0, 1, 2}, nullptr, 0},
+      {{0, 2, 1}, "extra owner 1 does not ascend from 2", 2},
+      {{1, 0, 2}, "extra owner 0 does not ascend from 1", 1},
+      {{0, 1, 1}, "extra owner 1 does not ascend from 1", 2},
+      {{0, 1, 3}, "extra owner 3 beyond the block's 3 entries", 2},
+      {{7, 8, 9}, "extra owner 7 beyond the block's 3 entries", 0},
+  };
+  for (const bool big : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.owners[0] << c.owners[1] << c.owners[2] << big);
+      auto f = fixture::Version2Fields(entries);
+      f.big = big;
+      f.extra_owners = c.owners;
+      const std::string file = fixture::Serialise(f);
+      // The owners follow the extra count and pool size; offsets, lengths
+      // (4 + 2 bytes each) and the pool come after them.
+      const std::uint64_t owners_at = file.size() - f.extra_pool_size - 10 * 3;
+      std::istringstream in(file);
+      DictionaryTable table(true);
+      const LoadStatus status = LoadBinaryDictionary(in, table);
+      if (c.reason == nullptr) {
+        EXPECT_TRUE(status.ok()) << status.ToString();
+        ByteView extra;
+        ASSERT_TRUE(table.Blocks().EntryTexts(2, nullptr, nullptr, &extra));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(extra.data), extra.size),
+                  Utf16Le(u"six"));
+        continue;
+      }
+      EXPECT_TRUE(status.IsCorruption());
+      EXPECT_EQ(status.reason(), c.reason);
+      EXPECT_EQ(status.offset(), owners_at + 4 * c.owner_index);
+      EXPECT_FALSE(table.IsLoaded());
+      EXPECT_EQ(table.EntryCount(), 0u);
+    }
+  }
+}
+
 TEST(BinaryLoaderTest, BaseMismatchIsReported) {
   DictionaryTable table(true);
   table.AddEntry("own", 3, u"mine", 4);
@@ -610,6 +658,78 @@ TEST(BinaryLoaderTest, EveryCutGivesTheSameRefusalWhateverTheStreamKnowsOfItsSiz
 
 std::string TextOf(const ByteView& view) {
   return std::string(reinterpret_cast<const char*>(view.data), view.size);
+}
+
+// The layout lets two entries' offsets share pool bytes. Replacing one of
+// them, by any way into the engine, leaves the other's text as it was; texts
+// with bytes of their own are still written over in place.
+TEST(BinaryLoaderTest, ReplacingATextNeverChangesOneThatSharesItsBytes) {
+  const std::vector<fixture::V2Entry> entries = {
+      {"a", u"same", u"note"}, {"b", u"----", u"----"}, {"c", u"own", {}}};
+  using Replace = std::function<void(DictionaryTable&, const std::u16string&)>;
+  const std::vector<std::pair<const char*, Replace>> ways = {
+      {"AddEntry",
+       [](DictionaryTable& table, const std::u16string& v) {
+         ASSERT_TRUE(table.AddEntry("a", 1, v.data(), static_cast<std::uint32_t>(v.size())));
+       }},
+      {"a second Load",
+       [](DictionaryTable& table, const std::u16string& v) {
+         std::istringstream later(fixture::Version2({{"a", v, {}}}));
+         ASSERT_TRUE(LoadBinaryDictionary(later, table).ok());
+       }},
+  };
+  const auto extra_of = [](DictionaryTable& table, const char* key) {
+    ByteView extra;
+    FastArray& store = table.Blocks();
+    store.EntryTexts(store.Find(reinterpret_cast<const unsigned char*>(key), 1), nullptr, nullptr,
+                     &extra);
+    return TextOf(extra);
+  };
+  // b's value is all of a's, or a's last three units.
+  for (const std::uint32_t shift : {0u, 2u}) {
+    for (const auto& [way, replace] : ways) {
+      for (const std::u16string& value : {std::u16string(u"diff"), std::u16string(u"xy")}) {
+        SCOPED_TRACE(std::string(way) + " shift " + std::to_string(shift) + " length " +
+                     std::to_string(value.size()));
+        auto f = fixture::Version2Fields(entries);
+        f.value_offsets[1] = f.value_offsets[0] + shift;
+        f.value_lengths[1] = f.value_lengths[0] - shift;
+        f.extra_offsets[1] = f.extra_offsets[0];
+        DictionaryTable table(true);
+        std::istringstream in(fixture::Serialise(f));
+        ASSERT_TRUE(LoadBinaryDictionary(in, table).ok());
+        const std::u16string b = shift == 0 ? u"same" : u"ame";
+        ASSERT_EQ(Get(table, "b"), b);
+        replace(table, value);
+        EXPECT_EQ(Get(table, "a"), value);
+        EXPECT_EQ(Get(table, "b"), b);
+        EXPECT_EQ(Get(table, "c"), u"own");
+        // The extra texts share bytes too: a's is replaced through the store.
+        const std::string extra = Utf16Le(u"memo");
+        const std::string a_value = Utf16Le(value);
+        table.Blocks().Add(reinterpret_cast<const unsigned char*>("a"), 1,
+                           reinterpret_cast<const unsigned char*>(a_value.data()),
+                           static_cast<std::uint32_t>(a_value.size()),
+                           reinterpret_cast<const unsigned char*>(extra.data()),
+                           static_cast<std::uint32_t>(extra.size()));
+        EXPECT_EQ(extra_of(table, "a"), extra);
+        EXPECT_EQ(extra_of(table, "b"), Utf16Le(u"note"));
+      }
+    }
+  }
+  // Without shared bytes a shorter text still goes where the old one was.
+  DictionaryTable table(true);
+  std::istringstream in(fixture::Version2(entries));
+  ASSERT_TRUE(LoadBinaryDictionary(in, table).ok());
+  FastArray& store = table.Blocks();
+  ByteView before;
+  ByteView after;
+  ASSERT_TRUE(store.EntryTexts(0, nullptr, &before, nullptr));
+  ASSERT_TRUE(table.AddEntry("a", 1, u"xy", 2));
+  ASSERT_TRUE(store.EntryTexts(0, nullptr, &after, nullptr));
+  EXPECT_EQ(after.data, before.data);
+  EXPECT_EQ(Get(table, "a"), u"xy");
+  EXPECT_EQ(Get(table, "b"), u"----");
 }
 
 // A loaded block views its arrays where the file put them: the header text's

@@ -125,6 +125,8 @@ void DictionaryReader::ReadBytes(std::istream& stream, char* buffer, std::uint32
 
 UnicodeReader::~UnicodeReader() = default;
 
+TextForm UnicodeReader::Form() const noexcept { return TextForm::kUtf16Little; }
+
 bool UnicodeReader::ReadUnit(platform::utf16_char& unit) {
   char bytes[2] = {0, 0};
   std::uint32_t count = 2;
@@ -201,6 +203,8 @@ const platform::utf16_char* UnicodeReader::ReadLineOfBytes(bool big_endian) {
 
 ByteSwapUnicodeReader::~ByteSwapUnicodeReader() = default;
 
+TextForm ByteSwapUnicodeReader::Form() const noexcept { return TextForm::kUtf16Big; }
+
 bool ByteSwapUnicodeReader::ReadUnit(platform::utf16_char& unit) {
   if (UnicodeReader::ReadUnit(unit)) return true;
   unit = static_cast<platform::utf16_char>(((unit & 0xFFu) << 8) | (unit >> 8));
@@ -211,6 +215,8 @@ MultibyteReader::MultibyteReader(std::istream& stream)
     : DictionaryReader(stream), bytes_(kInitialBufferCapacity) {}
 
 MultibyteReader::~MultibyteReader() = default;
+
+TextForm MultibyteReader::Form() const noexcept { return TextForm::kMultibyte; }
 
 const platform::utf16_char* MultibyteReader::ReadLine() {
   const char* bytes = nullptr;

@@ -11,6 +11,9 @@
 
 namespace varnel_private {
 
+// The encoding of a text dictionary, as the first two bytes choose it.
+enum class TextForm : unsigned char { kMultibyte, kUtf16Little, kUtf16Big };
+
 class DictionaryReader {
  public:
   // The stream is neither owned nor closed.
@@ -24,6 +27,9 @@ class DictionaryReader {
   // a zero unit or byte ends the line, or the input when the line is empty.
   // The line is this reader's buffer, valid until the next call.
   virtual const platform::utf16_char* ReadLine() = 0;
+
+  // The encoding this reader reads.
+  virtual TextForm Form() const noexcept = 0;
 
   // Units of the last line returned, terminator excluded.
   std::uint32_t LineLength() const noexcept;
@@ -50,6 +56,7 @@ class UnicodeReader : public DictionaryReader {
   ~UnicodeReader() override;
 
   const platform::utf16_char* ReadLine() override;
+  TextForm Form() const noexcept override;
   // True at the end of input: no complete unit (a lone trailing byte is
   // dropped), or a zero unit.
   virtual bool ReadUnit(platform::utf16_char& unit);
@@ -67,6 +74,7 @@ class ByteSwapUnicodeReader : public UnicodeReader {
   using UnicodeReader::UnicodeReader;
   ~ByteSwapUnicodeReader() override;
 
+  TextForm Form() const noexcept override;
   bool ReadUnit(platform::utf16_char& unit) override;
 };
 
@@ -78,6 +86,7 @@ class MultibyteReader : public DictionaryReader {
 
   // Raises KtErrException when a line cannot be converted.
   const platform::utf16_char* ReadLine() override;
+  TextForm Form() const noexcept override;
   // The next line's bytes before conversion, with the stream moved exactly
   // as ReadLine moves it; false at the end of input. Valid until the stream
   // is read again.

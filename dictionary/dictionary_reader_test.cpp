@@ -123,6 +123,11 @@ TEST(DictionaryReaderTest, LinesOfEachEncoding) {
     std::unique_ptr<DictionaryReader> reader = CreateReader(stream);
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(typeid(*reader), c.type);
+    // The reader says its form itself.
+    const TextForm form = c.type == typeid(MultibyteReader) ? TextForm::kMultibyte
+                          : c.type == typeid(UnicodeReader) ? TextForm::kUtf16Little
+                                                            : TextForm::kUtf16Big;
+    EXPECT_EQ(reader->Form(), form);
     EXPECT_EQ(ReadAll(*reader), c.lines);
   }
 }

@@ -135,11 +135,23 @@ class BlockColumn {
   std::size_t size_ = 0;
 };
 
+// Whether each text of a pool holds bytes of its own, so that a shorter text
+// may be written over it. Texts the store appends do; a file's layout may let
+// two entries' offsets share bytes, and a block may view bytes that are not
+// its own alone. A text that may share its bytes is copied out, never
+// written over.
+enum class PoolBytes : std::uint8_t {
+  kExclusive,  // every text its own bytes
+  kUnchecked,  // laid out by a file; looked at before the first change
+  kShared,     // texts may share bytes, or the bytes are not the block's alone
+};
+
 // A loaded block views its arrays and pools in `storage`, which holds them as
 // the file does (in machine order); a run-time block appends up to 100
 // entries to its own arrays and pools. Texts replaced by shorter ones are
-// overwritten in place, longer ones move into buffers of their own. Lengths
-// are 16-bit.
+// overwritten in place where they hold bytes of their own (PoolBytes); longer
+// ones, and those that may share bytes, move into buffers of their own.
+// Lengths are 16-bit.
 struct EntryBlock {
   std::uint32_t count = 0;         // entries, dead ones included
   std::uint32_t live = 0;          // live entries
@@ -169,6 +181,9 @@ struct EntryBlock {
   // never replaced, so they always sit in the key pool.
   std::vector<std::unique_ptr<unsigned char[]>> value_buffers;
   std::vector<std::unique_ptr<unsigned char[]>> extra_buffers;
+
+  PoolBytes value_pool_bytes = PoolBytes::kExclusive;
+  PoolBytes extra_pool_bytes = PoolBytes::kExclusive;
 
   std::uint32_t ExtraCount() const noexcept {
     return static_cast<std::uint32_t>(extra_owners.size());

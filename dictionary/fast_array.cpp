@@ -107,15 +107,42 @@ std::uint32_t ExtraIndexOf(const EntryBlock& block, std::uint32_t local) {
   return Size32(low);
 }
 
-// Replaces text `index` held at `current`: in place when not longer (a
-// loaded block's storage is its own, so this holds for views too),
-// otherwise in a buffer of its own that `buffers` (one slot per text,
-// created on demand with `slots` entries) holds at `index`.
-void ReplaceText(unsigned char* current, BlockColumn<std::uint16_t>& lengths,
+// Whether the texts of a pool laid out by a file have bytes of their own:
+// offsets that ascend in entry order, each text ending before the next one
+// begins, as a writer lays them out. Any other layout counts as shared.
+bool TextsAreDisjoint(const BlockColumn<std::uint32_t>& offsets,
+                      const BlockColumn<std::uint16_t>& lengths) noexcept {
+  std::uint64_t end = 0;
+  for (std::size_t i = 0; i < offsets.size(); ++i) {
+    if (lengths[i] == 0) continue;
+    if (offsets[i] < end) return false;
+    end = std::uint64_t{offsets[i]} + lengths[i];
+  }
+  return true;
+}
+
+// Whether text `index` of a pool may be written over: it sits in a buffer
+// of its own, or the pool's texts hold bytes of their own (decided for a
+// file's layout on the first change and kept).
+bool OwnsItsBytes(PoolBytes& pool_bytes, const BlockColumn<std::uint32_t>& offsets,
+                  const BlockColumn<std::uint16_t>& lengths,
+                  const std::vector<std::unique_ptr<unsigned char[]>>& buffers,
+                  std::uint32_t index) noexcept {
+  if (!buffers.empty() && buffers[index] != nullptr) return true;
+  if (pool_bytes == PoolBytes::kUnchecked) {
+    pool_bytes = TextsAreDisjoint(offsets, lengths) ? PoolBytes::kExclusive : PoolBytes::kShared;
+  }
+  return pool_bytes == PoolBytes::kExclusive;
+}
+
+// Replaces text `index` held at `current`: in place when not longer and the
+// text owns its bytes, otherwise in a buffer of its own that `buffers` (one
+// slot per text, created on demand with `slots` entries) holds at `index`.
+void ReplaceText(unsigned char* current, bool owns_its_bytes, BlockColumn<std::uint16_t>& lengths,
                  BlockColumn<std::uint32_t>& offsets, std::uint32_t index,
                  std::vector<std::unique_ptr<unsigned char[]>>& buffers, std::size_t slots,
                  const unsigned char* bytes, std::uint32_t n) {
-  if (n <= lengths[index]) {
+  if (n == 0 || (n <= lengths[index] && owns_its_bytes)) {
     if (n != 0) std::memmove(current, bytes, n);
     lengths.Set(index, static_cast<std::uint16_t>(n));
     return;
@@ -351,7 +378,9 @@ bool FastArray::SetValue(const unsigned char* bytes, std::uint32_t byte_length,
   std::uint32_t local = 0;
   if (!Fits16(byte_length) || !LocateLive(number, &found, &local)) return false;
   auto& block = blocks_[static_cast<std::size_t>(found - blocks_.data())];
-  ReplaceText(ValueOf(block, local), block.value_lengths, block.value_offsets, local,
+  const bool owns = OwnsItsBytes(block.value_pool_bytes, block.value_offsets, block.value_lengths,
+                                 block.value_buffers, local);
+  ReplaceText(ValueOf(block, local), owns, block.value_lengths, block.value_offsets, local,
               block.value_buffers, block.count, bytes, byte_length);
   return true;
 }
@@ -364,7 +393,9 @@ bool FastArray::SetExtra(const unsigned char* bytes, std::uint32_t byte_length,
   auto& block = blocks_[static_cast<std::size_t>(found - blocks_.data())];
   const std::uint32_t extra = ExtraIndexOf(block, local);
   if (extra == block.ExtraCount()) return false;
-  ReplaceText(ExtraOf(block, extra), block.extra_lengths, block.extra_offsets, extra,
+  const bool owns = OwnsItsBytes(block.extra_pool_bytes, block.extra_offsets, block.extra_lengths,
+                                 block.extra_buffers, extra);
+  ReplaceText(ExtraOf(block, extra), owns, block.extra_lengths, block.extra_offsets, extra,
               block.extra_buffers, block.ExtraCount(), bytes, byte_length);
   return true;
 }

@@ -11,8 +11,6 @@
 
 namespace varnel_private {
 
-enum class TextForm : unsigned char { kMultibyte, kUtf16Little, kUtf16Big };
-
 // Bytes read from the stream at a time by the block-mode load.
 constexpr std::size_t kTextReadBytes = std::size_t{1} << 18;
 

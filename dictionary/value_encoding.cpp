@@ -1,5 +1,7 @@
 #include "dictionary/value_encoding.h"
 
+#include "dictionary/value_decoding.h"
+
 namespace varnel_private {
 namespace {
 
@@ -44,9 +46,13 @@ void AppendUnitEntity(std::u16string& out, utf16_char unit) {
   out += u'}';
 }
 
-bool StartsEntityCandidate(const utf16_char* text, std::uint32_t length,
-                           std::uint32_t at) noexcept {
-  return at + 1 < length && text[at] == u'#' && text[at + 1] == u'{';
+bool StartsEntity(const utf16_char* text, std::uint32_t length, std::uint32_t at) {
+  if (at + 1 >= length || text[at] != u'#' || text[at + 1] != u'{') return false;
+  std::uint32_t close = at + 2;
+  while (close < length && text[close] != u'}') ++close;
+  if (close == length) return false;
+  const std::u16string decoded = DecodeEntitiesOnly(text + at, close + 1 - at);
+  return decoded.compare(0, 2, u"#{") != 0;
 }
 
 std::u16string EncodeValue(const utf16_char* text, std::uint32_t length) {
@@ -62,7 +68,7 @@ std::u16string EncodeValue(const utf16_char* text, std::uint32_t length) {
       out += follower;
     } else if (u == u'^') {
       out += u"^^";
-    } else if (StartsEntityCandidate(text, length, i) || NeedsEntity(u)) {
+    } else if (StartsEntity(text, length, i) || NeedsEntity(u)) {
       AppendUnitEntity(out, u);
     } else if (IsHigh(u) && i + 1 < length && IsLow(text[i + 1])) {
       out += u;

@@ -22,10 +22,12 @@ std::u16string EncodeValue(const std::u16string& value);
 // Appends the numeric entity that gives exactly `unit`: #{U+hhhh}.
 void AppendUnitEntity(std::u16string& out, platform::utf16_char unit);
 
-// True when text[at] is a "#" that the entity pass would take as the start
-// of an entity candidate ("{" follows), so that it must be written as an
-// entity to stay a "#".
-bool StartsEntityCandidate(const platform::utf16_char* text, std::uint32_t length,
-                           std::uint32_t at) noexcept;
+// True when text[at] is a "#" that begins what the entity pass replaces, so
+// that it must be written as an entity to stay a "#". A "#{x}" that is no
+// entity stays as typed. The written text can differ from the value before
+// the first "}" only by escapes the escape pass undoes first and by
+// entities, each beginning with a "#", which no entity holds: so the value
+// alone decides.
+bool StartsEntity(const platform::utf16_char* text, std::uint32_t length, std::uint32_t at);
 
 }  // namespace varnel_private

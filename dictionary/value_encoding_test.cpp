@@ -36,7 +36,8 @@ std::vector<std::u16string> ReadBack(const std::vector<std::u16string>& values) 
   std::vector<std::u16string> read;
   for (std::size_t i = 0; i < values.size(); ++i) {
     const std::string key = "/" + std::to_string(i);
-    const ValueRef value = dictionary.Table()->Lookup(key.data(), static_cast<std::uint32_t>(key.size()))
+    const ValueRef value = dictionary.Table()
+                               ->Lookup(key.data(), static_cast<std::uint32_t>(key.size()))
                                .value_or(ValueRef(u"(absent)", 8));
     read.emplace_back(value.Data(), value.CharCount());
   }
@@ -87,8 +88,9 @@ TEST(ValueEncodingTest, EveryEscapeAndEntityAsItsCharacterAndAsItsSpelling) {
     values.push_back(u"#{" + std::u16string(entity.name.begin(), entity.name.end()) + u"}");
     values.push_back(u"#{" + std::u16string(entity.name.begin(), entity.name.end()));
   }
-  for (const char* spelling : {"#{U+20AC}", "#{u20ac}", "#{20AC}", "#{U+23}{amp}", "#{", "#{}",
-                               "##{{}}#", "\\#{amp}", "#{U+1F600}", "#", "{#"}) {
+  for (const char* spelling :
+       {"#{U+20AC}", "#{u20ac}", "#{20AC}", "#{U+23}{amp}", "#{", "#{}", "##{{}}#", "\\#{amp}",
+        "#{x}", "#{#{amp}}", "#{a\n}", "#{U+1F600}", "#", "{#"}) {
     values.emplace_back(spelling, spelling + std::char_traits<char>::length(spelling));
   }
   // Surrogates: pairs, lone ones, reversed pairs, at either end.
@@ -106,12 +108,12 @@ TEST(ValueEncodingTest, EveryEscapeAndEntityAsItsCharacterAndAsItsSpelling) {
 // lines read back as the same values too.
 TEST(ValueEncodingTest, TheEntryWriterWritesLinesThatReadBack) {
   const std::u16string values[] = {
-      u"a\nb\"c\\d\r", u"\\n stays", u"^Q stays", u"#{amp} stays", u"90^D",
-      u"end\\",        u"tab\there",
+      u"a\nb\"c\\d\r", u"\\n stays", u"^Q stays", u"#{amp} stays", u"90^D", u"end\\", u"tab\there",
   };
   for (const std::u16string& value : values) {
     const ByteRunKey key("k", 1, false);
-    const DictionaryEntry entry(key, ValueRef(value.data(), static_cast<std::uint32_t>(value.size())));
+    const DictionaryEntry entry(key,
+                                ValueRef(value.data(), static_cast<std::uint32_t>(value.size())));
     std::ostringstream out;
     entry.Write(out, false, nullptr);
     std::istringstream back("\xFF\xFE" + out.str());
@@ -127,6 +129,8 @@ TEST(ValueEncodingTest, PlainTextStaysReadable) {
   EXPECT_EQ(EncodeValue(u"Caf\u00E9 \u201Cx\u201D"), u"Caf\u00E9 \u201Cx\u201D");
   EXPECT_EQ(EncodeValue(u"a\"b\\c^d\ne"), u"a\\\"b\\\\c^^d\\ne");
   EXPECT_EQ(EncodeValue(u"#{amp}"), u"#{U+0023}{amp}");
+  // A "#{" that begins no entity stays as typed.
+  EXPECT_EQ(EncodeValue(u"#{x} #{ #{a\nb} #{#{lf}}"), u"#{x} #{ #{a\\nb} #{#{U+0023}{lf}}");
   EXPECT_EQ(EncodeValue(u"end\\"), u"end#{U+005C}");
   std::u16string entity;
   AppendUnitEntity(entity, 0xD800);

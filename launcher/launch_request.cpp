@@ -2,12 +2,14 @@
 
 namespace qarn {
 
+const char* const kDefaultLocale = "en_US";
+
 LaunchRequest resolve_launch_request(LaunchMode mode, const ParameterSet& parameters) {
   LaunchRequest request;
   request.mode = mode;
   request.application_name = "Morvent Product";
   parameters.Find("AppName", request.application_name);
-  request.locale = "en_US";
+  request.locale = kDefaultLocale;
   if (mode == LaunchMode::kUpdater) {
     parameters.Find("--appLocale=", request.locale);
     request.product_identifier = "Lumetra-R7-Win-GM";

@@ -8,6 +8,9 @@
 
 namespace qarn {
 
+// The locale of a request that names none.
+extern const char* const kDefaultLocale;
+
 struct LaunchRequest {
   LaunchMode mode = LaunchMode::kProductApplet;
   std::string application_name;    // the message box caption

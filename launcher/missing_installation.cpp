@@ -7,10 +7,11 @@
 #include "platform/text.h"
 
 namespace qarn {
-namespace {
 
 const char* const kResourceFolder = "QLRes";
 const char* const kDictionaryFileName = "qarn_launcher.vdct";
+
+namespace {
 
 bool is_control(platform::utf16_char unit) { return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F); }
 

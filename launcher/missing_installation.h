@@ -7,6 +7,11 @@ namespace qarn {
 
 extern const char* const kBuiltInDamagedText;
 
+// The resource folder beside the library, and the dictionary file in each of
+// its locale folders.
+extern const char* const kResourceFolder;
+extern const char* const kDictionaryFileName;
+
 // Shows the message for `workflow` in `locale`, captioned `application_name`,
 // owned by `owner`; returns when the user has dismissed it. Raises
 // std::bad_alloc, and then shows nothing, only when memory does not suffice

@@ -11,6 +11,7 @@
 
 #include "launcher/companion.h"
 #include "launcher/companion_scene_test_util.h"
+#include "platform/limited_room_folder_test_util.h"
 #include "platform/process.h"
 #include "platform/scratch_folder_test_util.h"
 
@@ -59,6 +60,29 @@ TEST_F(RequestFlowTest, FailedStartsKeepTheFileLikeTheCompanionWould) {
   platform::set_process_starter(refuse_start);
   EXPECT_EQ(run_launch_request(kParameters, nullptr, "First_Launch"), 2);
   EXPECT_EQ(parameter_files().size(), 1u);
+}
+
+// A parameters file that does not fit (a full temp folder, or room for only
+// part of it) is not handed to the product applet: its command line ends
+// with an empty --ketlibXMLFile= as when no file can be created, nothing is
+// left behind, and the request succeeds.
+TEST_F(RequestFlowTest, AFileThatDoesNotFitIsNotHandedToTheCompanion) {
+  platform::set_process_starter(record_start);
+  const std::string big(30 * 1024, 'v');
+  const NameValuePair parameters[] = {
+      {"MorventCode", "42"}, {"Big", big.c_str()}, {nullptr, nullptr}};
+  const std::u16string last = u" --ketlibXMLFile=";
+  for (const std::uint64_t room : {0u, 8192u}) {
+    platform::testing::LimitedRoomFolder folder(room);
+    if (!folder.unavailable().empty()) GTEST_SKIP() << folder.unavailable();
+    SCOPED_TRACE(folder.how() + ", room " + std::to_string(room));
+    platform::testing::ScopedEnvironment temp(platform::kTempFolderVariable, folder.path().c_str());
+    g_started.clear();
+    EXPECT_EQ(run_launch_request(parameters, nullptr, "First_Launch"), 0);
+    ASSERT_GE(g_started.size(), last.size());
+    EXPECT_EQ(g_started.substr(g_started.size() - last.size()), last);
+    EXPECT_TRUE(folder.files().empty());
+  }
 }
 
 // Out of memory in the middle of a request: whatever was written goes again.

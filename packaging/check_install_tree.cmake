@@ -2,9 +2,10 @@
 # and an integrator get: the layout (the runtime folder holds exactly the
 # library and QLRes/), stripped binaries whose separate debug files match them
 # and symbolize an address, the samples built against the package, and for
-# Windows the PE checks on the installed DLL, an Authenticode signature made
+# Windows the PE checks on the installed binaries, an Authenticode signature made
 # with a throwaway certificate, the version resources, a host linked the
-# Visual Studio way (clang, lld-link) against the .lib, and the ZIP. Natively
+# Visual Studio way (clang, lld-link) against the .lib, the same host as a
+# clang-cl CMake project through find_package, and the ZIP. Natively
 # the hosts run here; under Wine run_installed_hosts.cmake runs them.
 cmake_minimum_required(VERSION 3.25)
 
@@ -61,11 +62,24 @@ set(expected ${runtime_files} ${binaries}
   lib/cmake/Morvent_QARN_Launcher/Morvent_QARN_LauncherTargets.cmake
   LICENSE CHANGELOG.md README.md
   samples/find_package/CMakeLists.txt samples/find_package/main.c
-  samples/load_library/CMakeLists.txt samples/load_library/load_library.c)
-foreach(b IN LISTS binaries)
-  get_filename_component(name ${b} NAME)
-  list(APPEND expected symbols/${name}.debug)
-endforeach()
+  samples/load_library/CMakeLists.txt samples/load_library/load_library.c
+  share/bash-completion/completions/vexword)
+if(MAN_PAGES)
+  list(APPEND expected share/man/man1/qarn-launch.1 share/man/man1/vexword.1)
+endif()
+# Debug information: a toolchain with PDBs puts each binary's PDB in symbols/
+# (the PE check below finds it by the name in the binary); otherwise each
+# binary's DWARF goes to symbols/<name>.debug.
+set(pdbs OFF)
+if(CROSS AND WINDOWS_GRADE)
+  set(pdbs ON)
+endif()
+if(NOT pdbs)
+  foreach(b IN LISTS binaries)
+    get_filename_component(name ${b} NAME)
+    list(APPEND expected symbols/${name}.debug)
+  endforeach()
+endif()
 if(CROSS)
   list(APPEND expected lib/Morvent_QARN_Launcher.lib lib/Morvent_QARN_Launcher.def
     lib/libMorvent_QARN_Launcher.dll.a)
@@ -90,11 +104,32 @@ foreach(f IN LISTS installed)
     message(FATAL_ERROR "test file in the install tree: ${f}")
   endif()
 endforeach()
+# The man pages are the tools' own help: every subcommand, -V.
+if(MAN_PAGES)
+  file(READ ${prefix}/share/man/man1/vexword.1 page)
+  foreach(part ".TH VEXWORD" "\\fB\\-V\\fR,\\-\\-version" "\ncheck\n" "\nimport\\-po\n")
+    expect_in("${page}" "${part}" "vexword's man page")
+  endforeach()
+  file(READ ${prefix}/share/man/man1/qarn-launch.1 page)
+  expect_in("${page}" "\\fB\\-\\-hold\\-message\\-box\\fR" "qarn-launch's man page")
+endif()
+# The package README tells integrators what the main README tells them about
+# threads: calls from several threads at once are supported.
+file(READ ${prefix}/README.md package_readme)
+expect_in("${package_readme}" "Calls may come from any of your threads, several at once"
+  "the package README's threading")
+string(FIND "${package_readme}" "One call at a time" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "the package README still limits hosts to one call at a time")
+endif()
+file(READ ${SOURCE_DIR}/README.md main_readme)
+expect_in("${main_readme}" "Calls may come from any of the\nhost's threads, several at once"
+  "the main README's threading")
 file(READ ${prefix}/CHANGELOG.md changelog)
 expect_in("${changelog}" "## ${VERSION}" "CHANGELOG entry of this version")
 
-# Debug files: each binary is stripped and links to its debug file, which
-# carries the same build id and the debug information.
+# Debug files (DWARF): each binary is stripped and links to its debug file,
+# which carries the same build id and the debug information.
 set(library ${prefix}/${RUNTIME_DIR}/${LIBRARY_FILE})
 set(library_debug ${prefix}/symbols/${LIBRARY_FILE}.debug)
 function(build_id file out)
@@ -111,6 +146,9 @@ function(build_id file out)
   set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
 foreach(b IN LISTS binaries)
+  if(pdbs)
+    break()
+  endif()
   get_filename_component(name ${b} NAME)
   run(${OBJDUMP} -h ${prefix}/${b})
   expect_in("${run_output}" ".gnu_debuglink" "debug link in ${b}")
@@ -126,22 +164,25 @@ foreach(b IN LISTS binaries)
   endif()
 endforeach()
 # Symbolizing: the export's address in the stripped library, looked up in the
-# debug file, is the exported function in its source file.
-if(CROSS)
-  run(${OBJDUMP} -p ${library})
-  string(REGEX MATCH "ImageBase[ \t]+([0-9a-f]+)" _ "${run_output}")
-  set(image_base ${CMAKE_MATCH_1})
-  string(REGEX MATCH "\\] ([0-9a-f]+) Export RVA" _ "${run_output}")
-  set(rva ${CMAKE_MATCH_1})
-  math(EXPR address "0x${image_base} + 0x${rva}" OUTPUT_FORMAT HEXADECIMAL)
-else()
-  run(nm -D --defined-only ${library})
-  string(REGEX MATCH "([0-9a-f]+) T morvent_qarn_launcher" _ "${run_output}")
-  set(address 0x${CMAKE_MATCH_1})
+# debug file, is the exported function in its source file. (With PDBs the PE
+# check below does it.)
+if(NOT pdbs)
+  if(CROSS)
+    run(${OBJDUMP} -p ${library})
+    string(REGEX MATCH "ImageBase[ \t]+([0-9a-f]+)" _ "${run_output}")
+    set(image_base ${CMAKE_MATCH_1})
+    string(REGEX MATCH "\\] ([0-9a-f]+) Export RVA" _ "${run_output}")
+    set(rva ${CMAKE_MATCH_1})
+    math(EXPR address "0x${image_base} + 0x${rva}" OUTPUT_FORMAT HEXADECIMAL)
+  else()
+    run(nm -D --defined-only ${library})
+    string(REGEX MATCH "([0-9a-f]+) T morvent_qarn_launcher" _ "${run_output}")
+    set(address 0x${CMAKE_MATCH_1})
+  endif()
+  run(${ADDR2LINE} -f -C -e ${library_debug} ${address})
+  expect_in("${run_output}" "morvent_qarn_launcher\n" "symbolized export at ${address}")
+  expect_in("${run_output}" "launcher/morvent_qarn_launcher.cpp:" "symbolized export at ${address}")
 endif()
-run(${ADDR2LINE} -f -C -e ${library_debug} ${address})
-expect_in("${run_output}" "morvent_qarn_launcher\n" "symbolized export at ${address}")
-expect_in("${run_output}" "launcher/morvent_qarn_launcher.cpp:" "symbolized export at ${address}")
 
 if(CROSS)
   # Version resources (UTF-16 strings) in every shipped binary.
@@ -154,8 +195,9 @@ if(CROSS)
   endforeach()
 
   # Every shipped binary is signed, the signature holds (after the strip), and
-  # the installed DLL still passes the PE checks; the hosts below run the
-  # signed files. An unsigned image fails the same verification.
+  # the installed binaries still pass the PE checks, their PDBs in symbols/
+  # included; the hosts below run the signed files. An unsigned image fails
+  # the same verification.
   foreach(b IN LISTS binaries)
     run(${OSSLSIGNCODE} verify -in ${prefix}/${b} -CAfile ${signing}/cert.pem)
   endforeach()
@@ -164,8 +206,19 @@ if(CROSS)
   if(rc EQUAL 0)
     message(FATAL_ERROR "osslsigncode verify accepts the unsigned ${BUILD_DIR}/bin/${LIBRARY_FILE}")
   endif()
-  run(${CMAKE_COMMAND} -DFILE=${library} -DOBJDUMP=${OBJDUMP}
-    -P ${SOURCE_DIR}/packaging/check_pe.cmake)
+  foreach(b IN LISTS binaries)
+    if(b MATCHES "^${RUNTIME_DIR}/")
+      set(kind library)
+    else()
+      set(kind tool)
+    endif()
+    run(${CMAKE_COMMAND} -DFILE=${prefix}/${b} -DKIND=${kind} -DOBJDUMP=${OBJDUMP}
+      -DREADOBJ=${READOBJ} -DPDBUTIL=${PDBUTIL} -DSYMBOLIZER=${SYMBOLIZER} -DOBJCOPY=${LLVM_OBJCOPY}
+      -DWINDOWS_GRADE=${WINDOWS_GRADE} -DPDB_DIR=${prefix}/symbols -DOSSLSIGNCODE=${OSSLSIGNCODE}
+      "-DFORBIDDEN_PATHS=${SOURCE_DIR}|${BUILD_DIR}"
+      -P ${SOURCE_DIR}/packaging/check_pe.cmake)
+    message(STATUS "${run_output}")
+  endforeach()
 endif()
 
 # The samples, built against the install tree.
@@ -259,6 +312,36 @@ else()
     ${msvc}/kernel32.lib)
   run(${OBJDUMP} -p ${msvc}/msvc_host.exe)
   expect_in("${run_output}" "DLL Name: ${LIBRARY_FILE}" "Visual Studio style host's imports")
+
+  # The same host as a CMake project of a Visual Studio style compiler
+  # (clang-cl, lld-link) linked through find_package: the imported target
+  # must name the .lib, not the mingw import library.
+  set(consumer ${hosts}/msvc_consumer)
+  file(MAKE_DIRECTORY ${consumer})
+  if(BITS EQUAL 32)
+    set(QARN_MSVC_PROCESSOR X86)
+  else()
+    set(QARN_MSVC_PROCESSOR AMD64)
+  endif()
+  set(QARN_MSVC_TARGET ${target})
+  set(QARN_CLANG_CL ${CLANG_CL})
+  set(QARN_LLD_LINK ${LLD_LINK})
+  set(QARN_LLVM_RC ${LLVM_RC})
+  set(QARN_LLVM_MT ${LLVM_MT})
+  configure_file(${SOURCE_DIR}/packaging/testdata/clang_cl_toolchain.cmake.in
+    ${consumer}/toolchain.cmake @ONLY)
+  run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/packaging/testdata/msvc_consumer -B ${consumer}
+    -G ${GENERATOR} --toolchain ${consumer}/toolchain.cmake -DCMAKE_BUILD_TYPE=Release
+    -DCMAKE_PREFIX_PATH=${prefix} -DKERNEL32_LIBRARY=${msvc}/kernel32.lib)
+  run(${CMAKE_COMMAND} --build ${consumer} --verbose)
+  expect_in("${run_output}" "${prefix}/lib/Morvent_QARN_Launcher.lib" "clang-cl consumer's link")
+  string(FIND "${run_output}" "libMorvent_QARN_Launcher.dll.a" at)
+  if(at GREATER -1)
+    message(FATAL_ERROR "the clang-cl consumer links the mingw import library:\n${run_output}")
+  endif()
+  run(${OBJDUMP} -p ${consumer}/msvc_consumer.exe)
+  expect_in("${run_output}" "DLL Name: ${LIBRARY_FILE}" "clang-cl consumer's imports")
+  file(COPY ${prefix}/${RUNTIME_DIR}/ DESTINATION ${consumer})
 
   run(${CMAKE_COMMAND} -E chdir ${BUILD_DIR} cpack -G ZIP -B ${WORK_DIR}/package)
   file(GLOB zips ${WORK_DIR}/package/*.zip)

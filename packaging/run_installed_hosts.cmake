@@ -1,6 +1,7 @@
 # ctest script, after install_tree: runs the hosts built against the install
 # tree under Wine (the mingw find_package sample, the LoadLibraryW sample, the
-# Visual Studio style host) and the installed tools, in the 64-bit prefix's
+# Visual Studio style hosts: by hand and through find_package) and the
+# installed tools (with their manifests), in the 64-bit prefix's
 # layout. A folder stands at the companion's place in the x86 common
 # program-files folder, so every launch ends in "present but cannot start"
 # (result 2) without a process or a message box. Needs the prefix's companion
@@ -35,6 +36,8 @@ host(2 "morvent_qarn_launcher returned 2" ${hosts}/find_package/qarn_consumer.ex
 host(2 "loaded at run time; morvent_qarn_launcher returned 2"
   ${hosts}/load_library/qarn_load_library.exe)
 host(2 "linked with lld-link; morvent_qarn_launcher returned 2" ${hosts}/msvc/msvc_host.exe)
+host(2 "linked with lld-link through find_package; morvent_qarn_launcher returned 2"
+  ${hosts}/msvc_consumer/msvc_consumer.exe)
 # The installed qarn-launch loads the library from the runtime folder.
 host(2 "\\..\\runtime\\Morvent_QARN_Launcher.dll" ${install}/bin/qarn-launch.exe Subsequent_Launch)
 host(0 "qarn-launch " ${install}/bin/qarn-launch.exe --version)

@@ -161,16 +161,26 @@ int ParameterSet::WriteParametersFile(const char** path) {
   }
   if (!file) return kNotWritten;
 
-  std::fwrite(printer.CStr(), 1, printer.Size(), file.get());
-  const bool write_error = std::ferror(file.get()) != 0;
-  const bool close_error = std::fclose(file.release()) != 0;
+  // A file cut short (a full disk, a failed flush or close) would hand the
+  // companion a document no parser reads, and every parameter would be lost
+  // without a sign: it goes again, and the request goes on as when the file
+  // cannot be created.
+  std::FILE* stream = file.release();
+  const bool written =
+      std::fwrite(printer.CStr(), 1, printer.Size(), stream) == printer.Size() &&
+      std::fflush(stream) == 0 && std::ferror(stream) == 0;
+  const bool closed = std::fclose(stream) == 0;
+  if (!written || !closed) {
+    platform::delete_file(file_path.c_str());  // nothing more to do if this fails too
+    return kNotWritten;
+  }
 
   quoted.push_back('"');
   quoted.append(file_path);
   quoted.push_back('"');
   path_text_.swap(quoted);
   *path = path_text_.c_str();
-  return (write_error || close_error) ? kNotWritten : kWritten;
+  return kWritten;
 }
 
 }  // namespace qarn

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "params/parameter_set.h"
+#include "platform/limited_room_folder_test_util.h"
 #include "platform/paths.h"
 #include "platform/scratch_folder_test_util.h"
 #include "platform/thread.h"
@@ -143,6 +145,62 @@ TEST_F(ParametersFileTest, TakenNamesMoveToTheNextLetterUntilZ) {
   const char* path = nullptr;
   EXPECT_EQ(set.WriteParametersFile(&path), 5);
   EXPECT_EQ(path, nullptr);
+}
+
+#ifndef _WIN32
+// The caller's texts in a shared temp folder: no other local user reads them.
+TEST_F(ParametersFileTest, FileIsForItsOwnerOnly) {
+  ParameterSet set(nullptr);
+  const char* path = nullptr;
+  ASSERT_EQ(set.WriteParametersFile(&path), 0);
+  const std::string quoted = path;
+  const auto perms =
+      std::filesystem::status(std::filesystem::u8path(quoted.substr(1, quoted.size() - 2)))
+          .permissions();
+  EXPECT_EQ(perms, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+#endif
+
+// A file cut short by a full disk would reach the companion as a document no
+// parser reads: it goes again and no path comes back, as when the file
+// cannot be created. With room enough, the same set is written whole.
+TEST_F(ParametersFileTest, AFileThatDoesNotFitIsNotHandedOn) {
+  struct Case {
+    std::uint64_t room;
+    std::size_t value_bytes;
+    int result;
+  };
+  const Case cases[] = {
+      {0, 2, 5},              // nothing fits
+      {8192, 30 * 1024, 5},   // the first 8 KB would fit
+      {65536, 30 * 1024, 0},  // all of it fits
+  };
+  for (const Case& c : cases) {
+    const std::string value(c.value_bytes, 'v');
+    const std::string whole = write({{"AppName", "Demo"}, {"Big", value.c_str()}});
+    platform::testing::LimitedRoomFolder folder(c.room);
+    if (!folder.unavailable().empty()) GTEST_SKIP() << folder.unavailable();
+    SCOPED_TRACE(folder.how() + ", room " + std::to_string(c.room));
+    ScopedEnvironment temp(platform::kTempFolderVariable, folder.path().c_str());
+    const NameValuePair records[] = {
+        {"AppName", "Demo"}, {"Big", value.c_str()}, {nullptr, nullptr}};
+    ParameterSet set(records);
+    const char* path = nullptr;
+    EXPECT_EQ(set.WriteParametersFile(&path), c.result);
+    if (c.result != 0) {
+      const std::string quoted = path != nullptr ? path : "";
+      EXPECT_EQ(path, nullptr)
+          << ScratchFolder::read_file(quoted.substr(1, quoted.size() - 2)).size()
+          << " bytes handed on";
+      EXPECT_TRUE(folder.files().empty());
+      continue;
+    }
+    ASSERT_NE(path, nullptr);
+    const std::string quoted = path;
+    const std::string bytes = ScratchFolder::read_file(quoted.substr(1, quoted.size() - 2));
+    EXPECT_EQ(bytes, whole);
+    EXPECT_EQ(folder.files().size(), 1u);
+  }
 }
 
 TEST_F(ParametersFileTest, MissingOrOverlongTempFolder) {

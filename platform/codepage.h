@@ -14,6 +14,10 @@ enum class CodePage : std::uint8_t {
   kAnsi,  // the system's ANSI code page; Windows-1252 on POSIX
 };
 
+// The number of the system's ANSI code page (1252, 932, 1251, ...): what
+// CodePage::kAnsi converts with on this machine. 1252 on POSIX.
+std::uint32_t ansi_code_page() noexcept;
+
 enum class ConversionStatus : std::uint8_t {
   kOk,
   kBufferTooSmall,  // what fitted has been written

@@ -288,6 +288,17 @@ TEST(CodePageTest, AnsiTextsConvertAsTheirBytes) {
   }
 }
 
+// The number says which table the ANSI conversions use: on Windows-1252 the
+// bytes 80, 9F and E9 are the euro sign, Y with diaeresis and e acute. The
+// test machines (and Wine under C.UTF-8) use 1252, as the POSIX stand-in does.
+TEST(CodePageTest, AnsiCodePageNumberNamesItsTable) {
+  ASSERT_EQ(ansi_code_page(), 1252u);
+  const char bytes[] = "\x80\x9F\xE9";
+  utf16_char units[3] = {};
+  ASSERT_EQ(multibyte_to_utf16(CodePage::kAnsi, bytes, 3, units, 3).length, 3u);
+  EXPECT_EQ(std::u16string(units, 3), u"\u20AC\u0178\u00E9");
+}
+
 // Every byte of the ANSI code page, the undefined ones included, survives the
 // trip to UTF-16 and back.
 TEST(CodePageTest, AnsiBytesRoundTrip) {

@@ -62,6 +62,33 @@ TEST(OpenInputFileTest, UnopenablePathsGiveAFailedStreamWithoutBytes) {
   EXPECT_EQ(null_path.get(), std::char_traits<char>::eof());
 }
 
+TEST(OpenInputFileTest, FailureSaysWhy) {
+  ScratchFolder scratch;
+  const std::string file = scratch / "present.vdct";
+  ScratchFolder::write_file(file, "abc");
+  const struct {
+    const char* name;
+    std::string path;
+    OpenFailure failure;
+  } cases[] = {
+      {"readable file", file, OpenFailure::kNone},
+      {"missing file", scratch / "missing.vdct", OpenFailure::kNotFound},
+      {"missing folder", scratch / "no" + kPathSeparator + "missing.vdct", OpenFailure::kNotFound},
+      {"folder", scratch.path(), OpenFailure::kFolder},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Utf16Text wide = utf8_to_utf16(c.path.c_str());
+    const OpenFailureReason reason = input_file_failure(wide.get());
+    EXPECT_EQ(reason.failure, c.failure);
+    // The system's own words come with every failure.
+    EXPECT_EQ(reason.system_text.empty(), c.failure == OpenFailure::kNone) << reason.system_text;
+    std::ifstream in = open_utf8(c.path);
+    EXPECT_EQ(in.is_open(), c.failure == OpenFailure::kNone);
+  }
+  EXPECT_EQ(input_file_failure(nullptr).failure, OpenFailure::kNotFound);
+}
+
 TEST(OpenInputFileTest, OthersMayReadAndWriteWhileOpen) {
   ScratchFolder scratch;
   const std::string path = scratch / "shared.vdct";

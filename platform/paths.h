@@ -59,7 +59,8 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // other programs; null when it cannot be opened.
 File open_for_writing(const char* path);
 
-// Like open_for_writing, but refuses a file that already exists.
+// Like open_for_writing, but refuses a file that already exists; the new
+// file is for its owner only (POSIX: mode 0600; Windows: the folder's rights).
 File create_new_for_writing(const char* path);
 
 // Deletes a file by UTF-8 path without allocating (the path must fit a

@@ -40,6 +40,12 @@ Utf8Text utf16_to_utf8(const utf16_char* text);
 // NUL kept. Throws std::bad_alloc when memory runs out.
 std::string replace_ill_formed_utf8(const std::string& text);
 
+// Bytes from the start of `count` bytes of UTF-8 before the first that is
+// not part of a well-formed character (an overlong form, an encoded
+// surrogate, a value above U+10FFFF, a sequence cut short); `count` when
+// every byte is.
+std::size_t well_formed_utf8_length(const char* text, std::size_t count) noexcept;
+
 // UTF-8 of `count` UTF-16 units (zero units included). Unpaired surrogates
 // become U+FFFD.
 std::string utf16_to_utf8(const utf16_char* text, std::size_t count);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace platform {
@@ -90,7 +91,13 @@ TEST(TextTest, ReplaceIllFormedUtf8) {
       {"\xE2\x82<", r + "<"},                       // cut by ASCII, which stays
       {"\xF0\x9F\x98\xC3\xA9", r + "\xC3\xA9"},     // cut by a whole character
   };
-  for (const Case& c : cases) EXPECT_EQ(replace_ill_formed_utf8(c.in), c.out) << c.in;
+  for (const Case& c : cases) {
+    EXPECT_EQ(replace_ill_formed_utf8(c.in), c.out) << c.in;
+    // The strict reading stops where the first replacement begins.
+    const std::size_t kept = static_cast<std::size_t>(
+        std::mismatch(c.in.begin(), c.in.end(), c.out.begin(), c.out.end()).first - c.in.begin());
+    EXPECT_EQ(well_formed_utf8_length(c.in.data(), c.in.size()), kept) << c.in;
+  }
 }
 
 }  // namespace

@@ -7,8 +7,12 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686 wine wine32:i386 xvfb xauth x11-apps imagemagick
-  dpkg-dev libcli11-dev nlohmann-json3-dev gettext locales gnuplot-nox libexpat1-dev
+  dpkg-dev libcli11-dev nlohmann-json3-dev gettext translate-toolkit locales gnuplot-nox
+  libexpat1-dev help2man
   g++-mingw-w64-x86-64-posix wine64 lld llvm osslsigncode openssl
+  # Japanese and Chinese glyphs for the message boxes under Wine (preview.sh).
+  fonts-ipafont-gothic fonts-wqy-microhei
+  clang-19 lld-19 llvm-19
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -29,6 +29,9 @@ done
 
 # The README's demo command, end to end under Wine.
 step scripts/demo.sh
+# Every message box of the shipped dictionaries and the pseudo-locale, seen.
+step python3 scripts/box_glyphs_test.py
+step scripts/preview.sh
 
 if [ -x scripts/run-fuzzers.sh ]; then
   if cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$jobs"; then

@@ -3,8 +3,13 @@
  * SafeSEH included on 32-bit) against Morvent_QARN_Launcher.lib. There are no
  * Microsoft headers or C runtime here, so it declares the three kernel32
  * functions it uses and has its own entry point. Writes the result to
- * standard output and exits with it. */
+ * standard output and exits with it; QARN_HOST_LINKED_BY says in that line
+ * how it was linked. */
 #include "morvent_qarn_launcher.h"
+
+#ifndef QARN_HOST_LINKED_BY
+#define QARN_HOST_LINKED_BY "lld-link"
+#endif
 
 typedef unsigned long DWORD;
 __declspec(dllimport) void __stdcall ExitProcess(unsigned int code);
@@ -23,7 +28,7 @@ void host_entry(void) {
   /* Static data: a local array initialiser would need memcpy from a C runtime. */
   static const NameValuePair parameters[] = {{"AppName", "Visual Studio Host"}, {0, 0}};
   const int result = morvent_qarn_launcher(parameters, 0, "Subsequent_Launch");
-  static char line[] = "linked with lld-link; morvent_qarn_launcher returned ?\n";
+  static char line[] = "linked with " QARN_HOST_LINKED_BY "; morvent_qarn_launcher returned ?\n";
   line[sizeof line - 3] = (char)('0' + (result >= 0 && result <= 9 ? result : 0));
   write_text(line);
   ExitProcess((unsigned int)result);

@@ -341,6 +341,8 @@ ConversionResult utf16_to_utf8(const utf16_char* units, std::size_t count, char*
 
 }  // namespace
 
+std::uint32_t ansi_code_page() noexcept { return 1252; }
+
 ConversionResult multibyte_to_utf16(CodePage page, const char* bytes, std::size_t count,
                                     utf16_char* out, std::size_t capacity) noexcept {
   if (count == 0) return {0, ConversionStatus::kOk};

@@ -109,7 +109,10 @@ int make_directory(const char* path) { return ::mkdir(path, 0777); }
 std::FILE* open_shared(const char* path, bool exclusive) {
   // POSIX has no share modes: every open is shared.
   if (!exclusive) return std::fopen(path, "w+b");
-  const int fd = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  // The owner's alone from the start, whatever the umask: a new file in a
+  // shared folder such as /tmp holds the caller's texts. Like a file in a
+  // Windows user's own temp folder.
+  const int fd = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
   if (fd < 0) return nullptr;
   std::FILE* f = ::fdopen(fd, "w+b");
   if (f == nullptr) {

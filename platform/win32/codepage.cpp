@@ -23,6 +23,8 @@ int clamp_capacity(std::size_t capacity) {
 
 }  // namespace
 
+std::uint32_t ansi_code_page() noexcept { return ::GetACP(); }
+
 ConversionResult multibyte_to_utf16(CodePage page, const char* bytes, std::size_t count,
                                     utf16_char* out, std::size_t capacity) noexcept {
   if (count == 0) return {0, ConversionStatus::kOk};

@@ -36,7 +36,7 @@ std::optional<int> ParseLaunchCommand(const std::vector<std::string>& arguments,
       "Example: qarn-launch First_Launch MorventCode=1234 AppName=\"Lumetra Studio\"");
   app.allow_windows_style_options(false);
   app.prefix_command();
-  app.set_version_flag("--version", std::string("qarn-launch ") + MORVENT_QARN_VERSION_STRING,
+  app.set_version_flag("-V,--version", std::string("qarn-launch ") + MORVENT_QARN_VERSION_STRING,
                        "print the version and exit");
   std::string library;
   app.add_option("--library", library,

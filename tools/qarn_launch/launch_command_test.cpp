@@ -114,6 +114,9 @@ TEST(ParseLaunchCommandTest, VersionIsTheHeadersAndOnlyAnOptionBeforeTheWorkflow
   Parsed p = Parse({"--version"});
   EXPECT_EQ(p.status, 0);
   EXPECT_EQ(p.out, std::string("qarn-launch ") + MORVENT_QARN_VERSION_STRING + "\n");
+  const Parsed short_form = Parse({"-V"});
+  EXPECT_EQ(short_form.status, 0);
+  EXPECT_EQ(short_form.out, p.out);
   // After the workflow it is an argument, and not NAME=VALUE.
   p = Parse({"Updater", "--version"});
   EXPECT_EQ(p.status, kExitUsage);

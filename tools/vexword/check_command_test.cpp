@@ -71,7 +71,9 @@ TEST(CheckCommandTest, EachMistakeGivesItsStatusAndMessage) {
        "\"$$$" + kPrefix +
            "Default=besch\xC3\xA4"
            "digt\"\n",
-       1, 1, ":1: error: this file is UTF-8, but text dictionaries are read in the ANSI code page"},
+       1, 1,
+       ":1: error: this file is UTF-8, but text dictionaries are read in the system's ANSI code "
+       "page"},
       {"damaged binary", "Vexword Binary Format" + std::string("\x02\x07\x00\x00\x05\x00", 6), 1, 1,
        ": error: the binary dictionary is damaged, the engine refuses it: header text length "
        "ends beyond the file at byte 25"},
@@ -84,6 +86,35 @@ TEST(CheckCommandTest, EachMistakeGivesItsStatusAndMessage) {
     r = Vexword({"check", "--strict", "-"}, c.bytes);
     EXPECT_EQ(r.status, c.strict_status) << r.out;
   }
+}
+
+// When the launcher cannot use the file at all, one error says why and what
+// the user sees; no key is reported missing one by one.
+TEST(CheckCommandTest, AnUnusableFileGivesOneErrorForTheWholeFile) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string error;
+  } cases[] = {
+      {"refused: malformed key marker", Complete("\"$x=1\"\r\n"),
+       "<stdin>: error: the launcher refuses this dictionary as a whole: for every message the "
+       "user sees the built-in English text \"Your application install seems to be damaged, "
+       "Please reinstall the application.\"\n"},
+      {"UTF-16 without byte-order mark", Complete().substr(2),
+       "<stdin>: error: the file is UTF-16 little-endian without a byte-order mark"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome r = Vexword({"check", "-"}, c.bytes);
+    EXPECT_EQ(r.status, kExitFindings);
+    EXPECT_NE(r.out.find(c.error), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("<<missing loc key>>"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("never looks up"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(", 0 of 6 launcher keys; "), std::string::npos) << r.out;
+  }
+  // The UTF-16 file without its mark: that one error and nothing else.
+  const Outcome r = Vexword({"check", "-"}, Complete().substr(2));
+  EXPECT_NE(r.out.find("; 1 error, 0 warnings\n"), std::string::npos) << r.out;
 }
 
 TEST(CheckCommandTest, LintDoesNotAskForTheLauncherKeys) {
@@ -158,6 +189,9 @@ TEST(CheckCommandTest, VersionAndHelp) {
   Outcome r = Vexword({"--version"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind("vexword ", 0), 0u) << r.out;
+  const Outcome short_form = Vexword({"-V"});
+  EXPECT_EQ(short_form.status, 0);
+  EXPECT_EQ(short_form.out, r.out);
   r = Vexword({"--help"});
   EXPECT_EQ(r.status, 0);
   for (const char* part : {"check", "export-po", "import-po", "export-pot", "Exit status:",

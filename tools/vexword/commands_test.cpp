@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "dictionary/binary_fixture_test_util.h"
 #include "dictionary/binary_writer.h"
 #include "tools/vexword/dictionary_file.h"
 #include "tools/vexword/dictionary_lint.h"
@@ -71,7 +72,12 @@ TEST_F(VexwordCommandsTest, LintStatusFollowsErrorsNotWarnings) {
   const std::string broken = testing::WriteFile(scratch_, "e.vdct", "\"$$$/a=1\"\n\"$a=2\"\n");
   Outcome r = Vexword({"lint", text_});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, text_ + ": 3 entries; no problems found\n");
+  // A note fails nothing, even with --strict.
+  EXPECT_EQ(r.out, text_ +
+                       ":1: note: the final \"\xE2\x80\xA6\" is shown as \"...\" (three full "
+                       "stops) by the launcher\n" +
+                       text_ + ": 3 entries; no problems found, 1 note\n");
+  EXPECT_EQ(Vexword({"lint", "--strict", text_}).status, 0);
   r = Vexword({"lint", warned});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find(warned + ":2: warning: malformed entity"), std::string::npos) << r.out;
@@ -80,6 +86,24 @@ TEST_F(VexwordCommandsTest, LintStatusFollowsErrorsNotWarnings) {
   EXPECT_EQ(r.status, kExitFindings);
   EXPECT_NE(r.out.find(broken + ":2: error: malformed key marker"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("; 1 error, 0 warnings\n"), std::string::npos) << r.out;
+}
+
+TEST_F(VexwordCommandsTest, AnUnopenableFileSaysWhy) {
+  const struct {
+    std::vector<std::string> args;
+    std::string reason;
+  } cases[] = {
+      {{"dump", missing_}, missing_ + ": cannot open the file: no such file\n"},
+      {{"lint", scratch_ / "no/x.vdct"}, "x.vdct: cannot open the file: no such file\n"},
+      {{"get", scratch_.path(), "/a"},
+       scratch_.path() + ": cannot open the file: it is a folder\n"},
+      {{"lint", text_ + "/x"}, "x: cannot open the file: no such file\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = Vexword(c.args);
+    EXPECT_EQ(r.status, kExitBadInput) << c.args[1];
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(VexwordCommandsTest, UnreadableFilesAndBadUsage) {
@@ -126,6 +150,39 @@ TEST_F(VexwordCommandsTest, CompileRefusesWhatDoesNotLoadAndKeepsTheOldOutput) {
       {"compile", text_,
        scratch_ / ("no-such-folder" + std::string(1, platform::kPathSeparator) + "out.bin")});
   EXPECT_EQ(w.status, kExitCannotWrite) << w.err;
+}
+
+// Extra texts whose owners do not ascend: the engine cannot reach them all,
+// so lint names the broken layout and no command passes the file on.
+TEST_F(VexwordCommandsTest, ExtraOwnersOutOfOrderAreNamedNotDropped) {
+  auto fields = varnel_private::fixture::Version2Fields(
+      {{"/a", u"A", u"first extra"}, {"/b", u"B", u"second extra"}});
+  fields.extra_owners = {1, 0};
+  const std::string bytes = varnel_private::fixture::Serialise(fields);
+  const std::string file = testing::WriteFile(scratch_, "owners.bin", bytes);
+  const std::string owners_at = std::to_string(bytes.size() - fields.extra_pool_size - 10 * 2 + 4);
+
+  const Outcome lint = Vexword({"lint", file});
+  EXPECT_EQ(lint.status, kExitFindings) << lint.out;
+  EXPECT_NE(lint.out.find("error: the binary dictionary is damaged, the engine refuses it: extra "
+                          "owner 0 does not ascend from 1 at byte " +
+                          owners_at),
+            std::string::npos)
+      << lint.out;
+  EXPECT_EQ(lint.out.find("no problems found"), std::string::npos) << lint.out;
+
+  const std::string target = testing::WriteFile(scratch_, "out.bin", "old");
+  for (const bool force : {false, true}) {
+    std::vector<std::string> args = {"compile", file, target};
+    if (force) args.push_back("--force");
+    const Outcome compile = Vexword(args);
+    EXPECT_EQ(compile.status, kExitFindings) << compile.err;
+    EXPECT_NE(compile.err.find("nothing written"), std::string::npos) << compile.err;
+    EXPECT_EQ(ScratchFolder::read_file(target), "old");
+  }
+
+  const Outcome po = Vexword({"export-po", file, scratch_ / "owners.po"});
+  EXPECT_NE(po.err.find("does not load cleanly"), std::string::npos) << po.err;
 }
 
 // Compile writes from the loaded store's texts; the entry writer from

@@ -65,6 +65,8 @@ std::uint64_t DigestOf(const BinaryEntryTexts& e) noexcept {
 
 }  // namespace
 
+std::uint64_t DigestEntry(const BinaryEntryTexts& entry) noexcept { return DigestOf(entry); }
+
 std::vector<std::uint64_t> DigestEntries(std::uint32_t count,
                                          const varnel_private::BinaryEntrySource& entries) {
   std::vector<std::uint64_t> digests;

@@ -18,6 +18,9 @@ namespace vexword {
 std::vector<std::uint64_t> DigestEntries(std::uint32_t count,
                                          const varnel_private::BinaryEntrySource& entries);
 
+// The digest of one entry, as DigestEntries takes it.
+std::uint64_t DigestEntry(const varnel_private::BinaryEntryTexts& entry) noexcept;
+
 // True when `loaded` (block mode) holds exactly the digested entries: as
 // many, numbered in the same order, each found by a look-up of its own key
 // and with the same texts.

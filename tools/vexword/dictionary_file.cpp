@@ -39,13 +39,32 @@ std::optional<std::ifstream> OpenFile(const std::string& path, std::ostream& err
   }
   std::ifstream in = platform::open_input_file(wide.get());
   if (!in.is_open() || in.fail()) {
-    err << "vexword: " << path << ": cannot open the file\n";
+    err << "vexword: " << path
+        << ": cannot open the file: " << OpenFailureText(platform::input_file_failure(wide.get()))
+        << "\n";
     return std::nullopt;
   }
   return in;
 }
 
 }  // namespace
+
+std::string OpenFailureText(const platform::OpenFailureReason& reason) {
+  switch (reason.failure) {
+    case platform::OpenFailure::kNotFound:
+      return "no such file";
+    case platform::OpenFailure::kFolder:
+      return "it is a folder";
+    case platform::OpenFailure::kAccessDenied:
+      return "permission denied";
+    case platform::OpenFailure::kNone:
+      // It opens now: it was there but did not open a moment ago.
+      return "the file did not open";
+    case platform::OpenFailure::kOther:
+      break;
+  }
+  return reason.system_text;
+}
 
 std::uint64_t LargestInputBytes() noexcept {
   const std::uint64_t largest = varnel_private::LargestBinaryDictionaryBytes();

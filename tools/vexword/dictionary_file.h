@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dictionary/vexword_dictionary.h"
+#include "platform/input_file.h"
 #include "tools/vexword/dictionary_form.h"
 
 namespace vexword {
@@ -21,6 +22,10 @@ constexpr int kExitCannotWrite = 3;
 // The most bytes an input may have: the largest dictionary file the formats
 // can describe, or less where the program cannot hold that much.
 std::uint64_t LargestInputBytes() noexcept;
+
+// Why a file cannot be opened, for people: "no such file", "it is a
+// folder", "permission denied", or the system's own words.
+std::string OpenFailureText(const platform::OpenFailureReason& reason);
 
 // The file's bytes, or nullopt (with a message on `err`) when it cannot be
 // opened or read, or goes on past `limit` bytes (a device such as /dev/zero

@@ -26,10 +26,15 @@ DictionaryForm DetectForm(const std::string& bytes) {
   {
     const std::unique_ptr<varnel_private::DictionaryReader> reader =
         varnel_private::CreateReader(stream);
-    if (dynamic_cast<const varnel_private::ByteSwapUnicodeReader*>(reader.get()) != nullptr) {
-      form.encoding = TextEncoding::kUtf16BigEndian;
-    } else if (dynamic_cast<const varnel_private::UnicodeReader*>(reader.get()) != nullptr) {
-      form.encoding = TextEncoding::kUtf16LittleEndian;
+    switch (reader->Form()) {
+      case varnel_private::TextForm::kUtf16Big:
+        form.encoding = TextEncoding::kUtf16BigEndian;
+        break;
+      case varnel_private::TextForm::kUtf16Little:
+        form.encoding = TextEncoding::kUtf16LittleEndian;
+        break;
+      case varnel_private::TextForm::kMultibyte:
+        break;
     }
   }
   stream.clear();

@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <istream>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #include "dictionary/binary_loader.h"
 #include "dictionary/entry_syntax.h"
 #include "dictionary/kt_err_exception.h"
 #include "dictionary/value_decoding.h"
+#include "dictionary/vexword_value.h"
+#include "platform/codepage.h"
 #include "tools/vexword/dictionary_file.h"
 #include "tools/vexword/dictionary_form.h"
 #include "tools/vexword/entry_text.h"
@@ -51,40 +54,106 @@ std::size_t Utf8SequenceAt(const std::string& bytes, std::size_t at) {
   return n;
 }
 
-// UTF-8 in a file that will be read in the ANSI code page.
-void LintUtf8(const std::string& bytes, const DictionaryForm& form,
-              std::vector<LintFinding>& findings) {
+std::string Lines(std::uint32_t n) { return std::to_string(n) + (n == 1 ? " line" : " lines"); }
+
+constexpr const char* kSaveAsUtf16 =
+    "save the file as UTF-16 (little-endian, with byte-order mark)";
+
+// Bytes from 0x80 in a file that will be read in the ANSI code page: UTF-8,
+// which is garbled everywhere, or ANSI text, which each machine reads in its
+// own code page.
+void LintHighBytes(const std::string& bytes, const DictionaryForm& form,
+                   std::vector<LintFinding>& findings) {
   if (form.utf8_mark) {
     findings.push_back({1, Severity::kError,
                         "the file starts with a UTF-8 byte-order mark, but text dictionaries are "
-                        "read in the ANSI code page: non-ASCII text will be garbled; save the file "
-                        "as UTF-16 (little-endian, with byte-order mark)"});
+                        "read in the system's ANSI code page: non-ASCII text will be garbled; " +
+                            std::string(kSaveAsUtf16)});
     return;
   }
   std::uint32_t line = 1;
   std::uint32_t first = 0;
   std::uint32_t affected = 0;
   std::uint32_t last_counted = 0;
+  bool utf8 = true;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (b == '\n' || (b == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) ++line;
     if (b < 0x80) continue;
-    const std::size_t n = Utf8SequenceAt(bytes, i);
-    if (n == 0) return;  // not UTF-8: an ANSI file
     if (first == 0) first = line;
     if (last_counted != line) {
       ++affected;
       last_counted = line;
     }
-    i += n - 1;
+    const std::size_t n = utf8 ? Utf8SequenceAt(bytes, i) : 0;
+    if (n == 0) {
+      utf8 = false;  // not UTF-8: ANSI text; count the lines on
+    } else {
+      i += n - 1;
+    }
   }
   if (first == 0) return;
+  if (utf8) {
+    findings.push_back({first, Severity::kError,
+                        "this file is UTF-8, but text dictionaries are read in the system's ANSI "
+                        "code page: non-ASCII text will be garbled (" +
+                            Lines(affected) + "); " + kSaveAsUtf16});
+    return;
+  }
   findings.push_back(
-      {first, Severity::kError,
-       "this file is UTF-8, but text dictionaries are read in the ANSI code page: non-ASCII text "
-       "will be garbled (" +
-           std::to_string(affected) + (affected == 1 ? " line" : " lines") +
-           "); save the file as UTF-16 (little-endian, with byte-order mark)"});
+      {first, Severity::kWarning,
+       "bytes from 0x80 (" + Lines(affected) +
+           ") are read in the system's ANSI code page, which differs from machine to machine "
+           "(this one reads code page " +
+           std::to_string(platform::ansi_code_page()) +
+           "): the user sees other characters on another system, and compile writes other "
+           "binaries; " +
+           kSaveAsUtf16});
+}
+
+// UTF-16 without a byte-order mark is read as ANSI text, where the zero half
+// of its first character ends the dictionary: one finding says so instead of
+// one for each piece of the lines.
+std::optional<TextEncoding> UnmarkedUtf16(const std::string& bytes) {
+  const std::size_t pairs = std::min<std::size_t>(bytes.size(), 4096) / 2;
+  if (pairs < 2) return std::nullopt;
+  std::size_t high_zero = 0;  // little-endian ASCII: 41 00
+  std::size_t low_zero = 0;   // big-endian ASCII: 00 41
+  for (std::size_t i = 0; i < pairs; ++i) {
+    const bool first_zero = bytes[2 * i] == '\0';
+    const bool second_zero = bytes[2 * i + 1] == '\0';
+    if (!first_zero && second_zero) ++high_zero;
+    if (first_zero && !second_zero) ++low_zero;
+  }
+  // Text in Latin script has a zero half in nearly every unit; text in other
+  // scripts starts with its ASCII key.
+  if (high_zero * 4 >= pairs * 3) return TextEncoding::kUtf16LittleEndian;
+  if (low_zero * 4 >= pairs * 3) return TextEncoding::kUtf16BigEndian;
+  return std::nullopt;
+}
+
+LintFinding UnmarkedUtf16Finding(TextEncoding encoding) {
+  const bool little = encoding == TextEncoding::kUtf16LittleEndian;
+  return {0, Severity::kError,
+          std::string("the file is UTF-16 ") + (little ? "little" : "big") +
+              "-endian without a byte-order mark, so it is read as ANSI text, where " +
+              (little ? "the zero byte of each character ends a line: every character becomes "
+                        "an entry of its own"
+                      : "the zero byte it starts with ends the dictionary") +
+              ", and the launcher finds none of its texts; save the file as UTF-16 with "
+              "byte-order mark (" +
+              (little ? "FF FE" : "FE FF") + " first)"};
+}
+
+// A final U+2026, which the launcher shows as three full stops.
+void NoteTrailingEllipsis(const varnel_private::ValueRef& decoded,
+                          std::vector<LintFinding>& findings, std::uint32_t line) {
+  varnel_private::VexwordValue shown(decoded);
+  shown.ReplaceTrailingEllipsis();
+  if (shown.Value().CharCount() == decoded.CharCount()) return;
+  findings.push_back({line, Severity::kNote,
+                      "the final \"\xE2\x80\xA6\" is shown as \"...\" (three full stops) by the "
+                      "launcher"});
 }
 
 bool IsBlankUnit(char16_t c) { return c == u' ' || c == u'\t' || c == 0xFEFF; }
@@ -197,6 +266,7 @@ void LintLine(const TextLine& line, KeyLines& keys, std::vector<LintFinding>& fi
   const std::string key = varnel_private::KeyBytesFromText(key_text.data(), key_text.size());
   if (key.empty()) add(Severity::kWarning, "the key is empty: no lookup can find this entry");
   for (std::string& message : LintValue(value)) add(Severity::kWarning, std::move(message));
+  NoteTrailingEllipsis(decoded, findings, line.number);
 
   keys.Add(key, line.number);
 }
@@ -233,7 +303,14 @@ void LintInto(const std::string& bytes, DictionaryReport& report) {
     LintBinary(bytes, form, findings);
     return;
   }
-  if (form.encoding == TextEncoding::kMultibyte) LintUtf8(bytes, form, findings);
+  if (form.encoding == TextEncoding::kMultibyte && !form.utf8_mark) {
+    if (const std::optional<TextEncoding> utf16 = UnmarkedUtf16(bytes)) {
+      findings.push_back(UnmarkedUtf16Finding(*utf16));
+      report.whole_file_error = true;
+      return;
+    }
+  }
+  if (form.encoding == TextEncoding::kMultibyte) LintHighBytes(bytes, form, findings);
 
   // Each line is looked at as it is read; the findings of the lines' ends
   // come before those of the entries, as the lines come before the entries.

@@ -13,15 +13,34 @@
 
 namespace vexword {
 
+// What the launcher shows for one of its keys.
+enum class LauncherKeyState {
+  kPresent,  // the key's text
+  kEmpty,    // "<<missing loc key>>": the key has an empty text
+  kMissing,  // "<<missing loc key>>": no such key
+  kRefused,  // the built-in text: the launcher refuses the dictionary
+};
+
+struct LauncherKeyText {
+  std::string key;  // the full key
+  LauncherKeyState state = LauncherKeyState::kMissing;
+  std::uint32_t length = 0;  // UTF-16 units of the text as shown (present only)
+  std::uint32_t line = 0;    // of the entry that gives it, in a text file; else 0
+};
+
 struct DictionaryReport {
   DictionaryForm form;
   std::vector<LintFinding> findings;  // in line order, whole-file findings first
   bool loaded = false;                // as the launcher would find it
   std::uint32_t entries = 0;          // as the engine counts them
   KeyLines key_lines;                 // text files only
+  // One whole-file error explains everything else (UTF-16 without a
+  // byte-order mark): no other finding is added for the file.
+  bool whole_file_error = false;
   // Filled by the launcher-keys check only.
   bool launcher_keys_checked = false;
-  std::uint32_t launcher_keys_present = 0;  // with a non-empty text
+  std::uint32_t launcher_keys_present = 0;          // with a non-empty text
+  std::vector<LauncherKeyText> launcher_key_texts;  // in the launcher's order
 };
 
 // Errors are what makes the launcher show something other than the file says:

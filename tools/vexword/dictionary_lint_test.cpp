@@ -18,14 +18,27 @@ struct Expected {
 std::string Show(const std::vector<LintFinding>& findings) {
   std::string s;
   for (const LintFinding& f : findings) {
-    s += std::to_string(f.line) + (f.severity == Severity::kError ? " E " : " W ") + f.message +
-         "\n";
+    const char* severity = f.severity == Severity::kError     ? " E "
+                           : f.severity == Severity::kWarning ? " W "
+                                                              : " N ";
+    s += std::to_string(f.line) + severity + f.message + "\n";
   }
   return s;
 }
 
 const Severity E = Severity::kError;
 const Severity W = Severity::kWarning;
+const Severity N = Severity::kNote;
+
+// Three entries with text in Latin script (and an ellipsis inside one),
+// UTF-16 without its byte-order mark.
+std::string Unmarked(bool big_endian) {
+  return testing::Utf16File(
+             "\"$$$/qarn/provisioning/Default=Ihre Installation ist besch\u00E4digt\"\r\n"
+             "\"$$$/qarn/provisioning/EULA=Lizenz\u2026 bitte\"\r\n\"$$$/x=y\"\r\n",
+             big_endian)
+      .substr(2);
+}
 
 TEST(LintDictionaryTest, FindingsOfSmallFiles) {
   struct Case {
@@ -37,7 +50,26 @@ TEST(LintDictionaryTest, FindingsOfSmallFiles) {
       {"clean UTF-16",
        testing::Utf16File("\"$$$/a=Caf\u00E9 #{amp} ^[x^] \\\"q\\\"\"\r\n\"$$$/b=\"\r\n"),
        {}},
-      {"clean ANSI", "\"$$$/a=Caf\xE9\"\n", {}},
+      {"clean ASCII", "\"$$$/a=Cafe\"\n", {}},
+      {"ANSI text from 0x80",
+       "\"$$$/a=x\"\n\"$$$/b=caf\xE9 \x83\x65\x83\x58\x83\x67\"\n\"$$$/c=\xE9\"\n",
+       {{2, W,
+         "bytes from 0x80 (2 lines) are read in the system's ANSI code page, which differs from "
+         "machine to machine (this one reads code page 1252)"}}},
+      {"final ellipsis, shown as three full stops",
+       testing::Utf16File(
+           "\"$$$/a=Loading\u2026\"\r\n\"$$$/b=a\u2026b\"\r\n\"$$$/c=#{U+2026}\"\r\n"),
+       {{1, N, "the final \"\xE2\x80\xA6\" is shown as \"...\" (three full stops)"},
+        {3, N, "the final"}}},
+      {"final ellipsis in the ANSI code page",
+       "\"$$$/a=Loading\x85\"\n",
+       {{1, W, "bytes from 0x80"}, {1, N, "the final"}}},
+      {"UTF-16 little-endian without mark",
+       Unmarked(false),
+       {{0, E, "the file is UTF-16 little-endian without a byte-order mark"}}},
+      {"UTF-16 big-endian without mark",
+       Unmarked(true),
+       {{0, E, "the file is UTF-16 big-endian without a byte-order mark"}}},
       {"malformed key markers",
        "\"$$$/a=1\"\n\"$x=1\"\n\"$$y=2\"\n\"$$$$z=3\"\n",
        {{2, E, "malformed key marker"}, {3, E, "malformed key marker"}}},
@@ -68,7 +100,8 @@ TEST(LintDictionaryTest, FindingsOfSmallFiles) {
       {"value at the limit", "\"$$$/k=" + std::string(32767, 'v') + "\"\n", {}},
       {"UTF-8 without mark",
        "\"$$$/a=x\"\n\"$$$/b=Caf\xC3\xA9\"\n\"$$$/c=\xE2\x80\xA6\"\n",
-       {{2, E, "this file is UTF-8, but text dictionaries are read in the ANSI code page"}}},
+       {{2, E,
+         "this file is UTF-8, but text dictionaries are read in the system's ANSI code page"}}},
       {"UTF-8 with mark",
        "\xEF\xBB\xBF\"$$$/a=x\"\n",
        {{1, E, "UTF-8 byte-order mark"}, {1, W, "text before the opening quotation mark"}}},

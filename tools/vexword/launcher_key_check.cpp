@@ -1,68 +1,35 @@
 #include "tools/vexword/launcher_key_check.h"
 
-#include <algorithm>
-#include <cctype>
 #include <set>
 #include <string_view>
 
 #include "dictionary/binary_writer.h"
 #include "dictionary/dictionary_table.h"
+#include "dictionary/vexword_value.h"
+#include "launcher/missing_installation.h"
 #include "localization/launcher_message_keys.h"
 #include "localization/qarn_launcher_localized_strings.h"
 #include "tools/vexword/dictionary_file.h"
 #include "tools/vexword/entry_text.h"
+#include "tools/vexword/key_suggestion.h"
 
 namespace vexword {
 namespace {
 
-std::string Folded(const std::string& text) {
-  std::string folded;
-  for (const char c : text) {
-    if (c == '_' || c == '-' || c == ' ') continue;
-    folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return folded;
-}
-
-// Edits that turn one text into the other (insertions, deletions,
-// substitutions).
-std::size_t EditDistance(const std::string& a, const std::string& b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
-// The launcher key that `key` probably misspells, or empty.
-std::string LikelyMeant(const std::string& key) {
-  std::string best;
-  std::size_t best_distance = 4;
-  for (const char* wanted : qarn::kLauncherMessageKeys) {
-    const std::string full = qarn::FullMessageKey(wanted);
-    const std::size_t d = Folded(key) == Folded(full) ? 0 : EditDistance(key, full);
-    if (d < best_distance) {
-      best_distance = d;
-      best = full;
-    }
-  }
-  return best;
-}
-
 std::string Shown(const std::string& key) { return "\"" + ToUtf8(KeyText(key)) + "\""; }
 
-std::uint32_t FirstLine(const KeyLines& lines, const std::string& key, bool last) {
-  return last ? lines.LastLine(key) : lines.FirstLine(key);
-}
-
 }  // namespace
+
+std::vector<std::string> LauncherKeysWithoutText(varnel_private::DictionaryTable& table) {
+  std::vector<std::string> without;
+  for (const char* key : qarn::kLauncherMessageKeys) {
+    const std::string full = qarn::FullMessageKey(key);
+    // No default, and an empty value is missing.
+    const auto value = table.Lookup(full.data(), static_cast<std::uint32_t>(full.size()));
+    if (!value || value->CharCount() == 0) without.push_back(full);
+  }
+  return without;
+}
 
 void LauncherKeyCheck::Examine(LoadedDictionary& loaded) {
   std::set<std::string> wanted;
@@ -73,9 +40,15 @@ void LauncherKeyCheck::Examine(LoadedDictionary& loaded) {
     // The lookup the launcher makes: no default, an empty value is missing.
     const auto value =
         loaded.dictionary.Table()->Lookup(full.data(), static_cast<std::uint32_t>(full.size()));
-    launcher_keys_.push_back(!value                     ? Found::kAbsent
-                             : value->CharCount() == 0 ? Found::kEmpty
-                                                       : Found::kPresent);
+    if (!value) {
+      launcher_keys_.push_back({Found::kAbsent, 0});
+    } else if (value->CharCount() == 0) {
+      launcher_keys_.push_back({Found::kEmpty, 0});
+    } else {
+      varnel_private::VexwordValue shown(*value);
+      shown.ReplaceTrailingEllipsis();
+      launcher_keys_.push_back({Found::kPresent, shown.Value().CharCount()});
+    }
   }
   unknown_keys_.clear();
   unknown_ends_.clear();
@@ -95,45 +68,77 @@ void LauncherKeyCheck::Examine(LoadedDictionary& loaded) {
 void LauncherKeyCheck::AddFindings(DictionaryReport& report) const {
   report.launcher_keys_checked = true;
   report.launcher_keys_present = 0;
+  // What the user sees for a key the dictionary has no text for: a refused
+  // dictionary gives the built-in text for every message.
+  const bool refused = !report.loaded;
+  const bool add_findings = !report.whole_file_error;
+  if (refused && add_findings) {
+    report.findings.push_back({0, Severity::kError,
+                               std::string("the launcher refuses this dictionary as a whole: for "
+                                           "every message the user sees the built-in English "
+                                           "text \"") +
+                                   qarn::kBuiltInDamagedText + "\""});
+  }
   const char* const missing = qarn::QARNLauncherLocalizedStrings::kMissingKeyText;
+  report.launcher_key_texts.clear();
   std::size_t i = 0;
   for (const char* key : qarn::kLauncherMessageKeys) {
     const std::string full = qarn::FullMessageKey(key);
-    const Found found = i < launcher_keys_.size() ? launcher_keys_[i] : Found::kAbsent;
+    const KeyFound found =
+        i < launcher_keys_.size() ? launcher_keys_[i] : KeyFound{Found::kAbsent, 0};
     ++i;
-    if (found == Found::kAbsent) {
+    LauncherKeyText text{full, LauncherKeyState::kRefused, 0, 0};
+    if (!refused) {
+      text.line = report.key_lines.LastLine(full);
+      switch (found.found) {
+        case Found::kAbsent:
+          text.state = LauncherKeyState::kMissing;
+          break;
+        case Found::kEmpty:
+          text.state = LauncherKeyState::kEmpty;
+          break;
+        case Found::kPresent:
+          text.state = LauncherKeyState::kPresent;
+          text.length = found.length;
+          ++report.launcher_keys_present;
+          break;
+      }
+    }
+    if (add_findings && text.state == LauncherKeyState::kMissing) {
       report.findings.push_back({0, Severity::kError,
                                  "the launcher's key " + Shown(full) +
                                      " is absent: the user sees " + missing +
                                      " instead of the message"});
-    } else if (found == Found::kEmpty) {
+    } else if (add_findings && text.state == LauncherKeyState::kEmpty) {
       report.findings.push_back(
-          {FirstLine(report.key_lines, full, true), Severity::kError,
+          {text.line, Severity::kError,
            "the launcher's key " + Shown(full) + " has an empty text: the user sees " + missing});
-    } else {
-      ++report.launcher_keys_present;
     }
+    report.launcher_key_texts.push_back(std::move(text));
   }
-  const auto unknown = [&report](const std::string& key, std::uint32_t line) {
-    const std::string meant = LikelyMeant(key);
-    report.findings.push_back(
-        {line, Severity::kWarning,
-         "the launcher never looks up the key " + Shown(key) +
-             (meant.empty() ? std::string() : " (did you mean " + Shown(meant) + "?)")});
-  };
-  if (keys_from_lines_) {
-    std::set<std::string> wanted;
-    for (const char* key : qarn::kLauncherMessageKeys) wanted.insert(qarn::FullMessageKey(key));
-    // No look-up reaches an empty key, so the store never lists one.
-    report.key_lines.ForEachKey([&](std::string_view key, std::uint32_t line) {
-      if (!key.empty() && wanted.count(std::string(key)) == 0) unknown(std::string(key), line);
-    });
-  }
-  std::size_t start = 0;
-  for (const std::size_t end : unknown_ends_) {
-    const std::string key = unknown_keys_.substr(start, end - start);
-    start = end;
-    unknown(key, FirstLine(report.key_lines, key, false));
+  if (add_findings) {
+    const LauncherKeySuggestion suggestion;
+    const auto unknown = [&report, &suggestion](const std::string& key, std::uint32_t line) {
+      const std::string meant = suggestion.LikelyMeant(key);
+      report.findings.push_back(
+          {line, Severity::kWarning,
+           "the launcher never looks up the key " + Shown(key) +
+               (meant.empty() ? std::string() : " (did you mean " + Shown(meant) + "?)")});
+    };
+    if (keys_from_lines_) {
+      std::set<std::string> wanted;
+      for (const char* key : qarn::kLauncherMessageKeys) wanted.insert(qarn::FullMessageKey(key));
+      // No look-up reaches an empty key, so the store never lists one.
+      report.key_lines.ForEachKey([&](std::string_view key, std::uint32_t line) {
+        if (!key.empty() && wanted.count(std::string(key)) == 0) unknown(std::string(key), line);
+      });
+    }
+    std::size_t start = 0;
+    for (const std::size_t end : unknown_ends_) {
+      const std::string key = unknown_keys_.substr(start, end - start);
+      start = end;
+      unknown(key, report.key_lines.FirstLine(key));
+    }
   }
   SortFindings(report.findings);
 }

@@ -9,8 +9,9 @@
 namespace vexword {
 
 // Errors change what the launcher shows (the dictionary is refused, text is
-// lost or garbled); warnings are probably not what the localizer meant.
-enum class Severity { kError, kWarning };
+// lost or garbled); warnings are probably not what the localizer meant;
+// notes say what the launcher does to a text that is as meant.
+enum class Severity { kError, kWarning, kNote };
 
 struct LintFinding {
   std::uint32_t line = 0;  // 1-based as an editor counts; 0 for the whole file

@@ -38,9 +38,11 @@ if(NOT status EQUAL 1)
 endif()
 
 # An endless input: read until memory runs out, then one line and status 2.
+# (export-po loads a named file as the launcher does, which stops at the
+# first zero character; standard input is read whole first.)
 set(expected "vexword: out of memory while reading the input\n")
 foreach(command "lint;/dev/zero" "check;/dev/zero" "lint;-" "compile;/dev/zero;${WORK_DIR}/out"
-    "export-po;/dev/zero;${WORK_DIR}/out" "import-po;/dev/zero;${WORK_DIR}/out")
+    "export-po;-;${WORK_DIR}/out" "import-po;/dev/zero;${WORK_DIR}/out")
   run_limited(1000000 status err ${command})
   if(NOT status EQUAL 2 OR NOT err STREQUAL expected)
     message(FATAL_ERROR "vexword ${command} out of memory: status ${status}, said: ${err}")

@@ -65,22 +65,33 @@ TEST(PoCommandsTest, DictionaryToPoToDictionaryKeepsEveryEntry) {
     const std::string back = scratch / "x.vdct";
     Outcome r = Vexword({"export-po", input, po});
     ASSERT_EQ(r.status, 0) << r.err;
+    const bool shipped = input.find("QLRes") != std::string::npos;
     std::vector<std::string> import = {"import-po", po, back};
     if (!AllKeysHaveTextForm(entries)) import.push_back("--binary");
+    // The seeds lack the launcher's keys; a shipped file must not.
+    if (!shipped) import.push_back("--allow-missing");
     r = Vexword(import);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string imported = ScratchFolder::read_file(back);
-    EXPECT_EQ(EntriesOf(imported), entries);
+    // An empty text is an untranslated PO entry, which import leaves out:
+    // the launcher shows the same for an empty text and for none.
+    Entries translated = entries;
+    for (auto it = translated.begin(); it != translated.end();) {
+      it = it->second.first.empty() ? translated.erase(it) : std::next(it);
+    }
+    EXPECT_EQ(EntriesOf(imported), translated);
     // The shipped files are in the form import-po writes: byte for byte.
-    if (input.find("QLRes") != std::string::npos) {
+    if (shipped) {
       EXPECT_EQ(imported, bytes);
       ++identical;
     }
     // And once more from the imported file: the same PO file.
-    const std::string po2 = scratch / "y.po";
-    ASSERT_EQ(Vexword({"export-po", back, po2, "--language", "und"}).status, 0);
-    ASSERT_EQ(Vexword({"export-po", input, po, "--language", "und"}).status, 0);
-    EXPECT_EQ(ScratchFolder::read_file(po2), ScratchFolder::read_file(po));
+    if (translated.size() == entries.size()) {
+      const std::string po2 = scratch / "y.po";
+      ASSERT_EQ(Vexword({"export-po", back, po2, "--language", "und"}).status, 0);
+      ASSERT_EQ(Vexword({"export-po", input, po, "--language", "und"}).status, 0);
+      EXPECT_EQ(ScratchFolder::read_file(po2), ScratchFolder::read_file(po));
+    }
   }
   EXPECT_GE(identical, 8u);
 }
@@ -95,20 +106,21 @@ TEST(PoCommandsTest, PoToDictionaryToPoKeepsEveryEntry) {
       "msgctxt \"/c\"\nmsgid \"C\"\nmsgstr \"#{lf}edge#{lf} #{U+D800} #{nbsp}\"\n\n"
       "msgctxt \"/empty\"\nmsgid \"E\"\nmsgstr \"\"\n");
   const std::string dictionary = scratch / "out.vdct";
-  Outcome r = Vexword({"import-po", po, dictionary});
+  Outcome r = Vexword({"import-po", po, dictionary, "--allow-missing"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("1 entry has an empty msgstr"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("1 untranslated entry (empty msgstr) is left out"), std::string::npos)
+      << r.err;
   const Entries entries = EntriesOf(ScratchFolder::read_file(dictionary));
-  ASSERT_EQ(entries.size(), 4u);
+  ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries.at("/a").first, u"Caf\u00E9 ^ \\ \" #{amp} \t");
   EXPECT_EQ(entries.at("/b").first, u"line 1\nline 2");
   EXPECT_EQ(entries.at("/c").first, u"\nedge\n \xD800 \u00A0");
-  EXPECT_EQ(entries.at("/empty").first, u"");
+  EXPECT_EQ(entries.count("/empty"), 0u);
   // Exported again and imported again: the same entries.
   const std::string po2 = scratch / "again.po";
   ASSERT_EQ(Vexword({"export-po", dictionary, po2}).status, 0);
   const std::string dictionary2 = scratch / "again.vdct";
-  ASSERT_EQ(Vexword({"import-po", po2, dictionary2}).status, 0);
+  ASSERT_EQ(Vexword({"import-po", po2, dictionary2, "--allow-missing"}).status, 0);
   EXPECT_EQ(ScratchFolder::read_file(dictionary2), ScratchFolder::read_file(dictionary));
 }
 
@@ -124,13 +136,39 @@ TEST(PoCommandsTest, ImportRefusesWhatItCannotWriteAndKeepsTheOldOutput) {
       {header + "msgctxt \"/a\"\nmsgid \"A\"\nmsgstr \"1\"\n\nmsgctxt \"/a\"\nmsgid \"A\"\n"
                 "msgstr \"2\"\n",
        ":9: error: the key is given twice (first on line 5)"},
-      {header + "msgctxt \"/\xE2\x82\xAC\"\nmsgid \"A\"\nmsgstr \"1\"\n", "beyond one byte"},
+      {header + "msgctxt \"/\xE2\x82\xAC\"\nmsgid \"A\"\nmsgstr \"1\"\n",
+       ":5: error: the key character U+20AC \"\xE2\x82\xAC\" is beyond one byte"},
+      {header + "msgctxt \"/a\xF0\x9F\x98\x80\"\nmsgid \"A\"\nmsgstr \"1\"\n",
+       "the key character U+1F600 \"\xF0\x9F\x98\x80\" is beyond one byte"},
+      {header + "msgctxt \"/#{U+D800}\"\nmsgid \"A\"\nmsgstr \"1\"\n",
+       "the key character U+D800 is beyond one byte"},
       {header + "msgctxt \"/a=b\"\nmsgid \"A\"\nmsgstr \"1\"\n", "use --binary"},
       {header + "msgid \"A\"\nmsgid_plural \"As\"\nmsgstr[0] \"1\"\n", "plural"},
+      // Ill-formed UTF-8: never replaced by U+FFFD.
+      {header + "msgctxt \"/a\"\nmsgid \"A\"\nmsgstr \"caf\xE9\"\n",
+       ":6: error: the text is not well-formed UTF-8"},
+      {header + "msgctxt \"/a\"\nmsgid \"A\"\nmsgstr \"\"\n\"ok\"\n\"\xED\xA0\x80\"\n",
+       ":8: error: the text is not well-formed UTF-8"},
+      // The key markers must agree with msgctxt.
+      {header + "#. vexword-key: /b\nmsgctxt \"/a\"\nmsgid \"A\"\nmsgstr \"1\"\n",
+       "the entry names two keys"},
+      {header + "#: vexword-key:/a%2\nmsgid \"A\"\nmsgstr \"1\"\n", "malformed % escape"},
+      // A charset this system does not convert, and a byte the declared
+      // charset does not define (a Shift_JIS lead byte with no second byte).
+      {"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=x-unheard-of\\n\"\n",
+       "charset x-unheard-of of the header cannot be converted here; convert the file to UTF-8 "
+       "first: msgconv --to-code=UTF-8 IN -o OUT"},
+      {"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=Shift_JIS\\n\"\n\n"
+       "msgctxt \"/a\"\nmsgid \"A\"\nmsgstr \"ok\"\n\nmsgctxt \"/b\"\nmsgid \"B\"\nmsgstr "
+       "\"\x93\"\n",
+       ":10: error: a byte that the header's charset Shift_JIS does not define"},
+      // No charset declared: UTF-8, which a Latin-2 letter is not.
+      {"msgctxt \"/a\"\nmsgid \"A\"\nmsgstr \"\xBF\"\n",
+       ":3: error: the text is not well-formed UTF-8"},
   };
   for (const Case& c : cases) {
     const std::string po = testing::WriteFile(scratch, "in.po", c.po);
-    const Outcome r = Vexword({"import-po", po, target});
+    const Outcome r = Vexword({"import-po", po, target, "--allow-missing"});
     EXPECT_EQ(r.status, kExitFindings) << c.po;
     EXPECT_NE(r.err.find(c.part), std::string::npos) << r.err;
     EXPECT_EQ(ScratchFolder::read_file(target), "old");
@@ -153,10 +191,23 @@ TEST(PoCommandsTest, TemplateHoldsTheLauncherKeys) {
     EXPECT_NE(text.substr(at + entry.size(), end - at - entry.size()), qarn::FullMessageKey(key));
     EXPECT_EQ(text.compare(end + 1, 10, "msgstr \"\"\n"), 0) << key;
   }
-  // Imported untouched, the template gives a dictionary that check refuses.
+  // Imported untouched, the template is refused: every launcher key would
+  // show "<<missing loc key>>".
   const std::string dictionary = scratch / "new.vdct";
-  ASSERT_EQ(Vexword({"import-po", pot, dictionary}).status, 0);
-  const Outcome r = Vexword({"check", dictionary});
+  Outcome r = Vexword({"import-po", pot, dictionary});
+  EXPECT_EQ(r.status, kExitFindings);
+  for (const char* key : qarn::kLauncherMessageKeys) {
+    EXPECT_NE(
+        r.err.find("error: the launcher's key \"" + qarn::FullMessageKey(key) + "\" gets no text"),
+        std::string::npos)
+        << r.err;
+  }
+  EXPECT_NE(r.err.find("6 untranslated entries (empty msgstr) are left out"), std::string::npos)
+      << r.err;
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(dictionary)));
+  // Written anyway on request; check then refuses it.
+  ASSERT_EQ(Vexword({"import-po", pot, dictionary, "--allow-missing"}).status, 0);
+  r = Vexword({"check", dictionary});
   EXPECT_EQ(r.status, kExitFindings);
   EXPECT_NE(r.out.find("0 of 6 launcher keys; 6 errors"), std::string::npos) << r.out;
 }

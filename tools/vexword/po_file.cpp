@@ -1,6 +1,9 @@
 #include "tools/vexword/po_file.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include "platform/text.h"
 
 namespace vexword {
 namespace {
@@ -142,125 +145,206 @@ bool Unquote(const std::string& line, std::size_t at, std::string& out, std::str
 
 enum class Field { kNone, kContext, kId, kStr, kIgnored };
 
+bool StartsWith(const std::string& text, const char* prefix) {
+  return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+// The reader's steps: one line at a time, comments, keyword lines and
+// continuation strings filling the current entry, which is handed on when
+// the next one begins.
+class PoReader {
+ public:
+  PoReader(const std::string& bytes, const std::function<bool(PoEntry&)>& handler)
+      : bytes_(bytes), handler_(handler) {}
+
+  PoReadResult Read() {
+    std::string line;
+    while (going_ && NextLine(line)) {
+      if (line[0] == '#') {
+        ReadComment(line);
+      } else if (line[0] == '"') {
+        ReadContinuation(line);
+      } else {
+        ReadKeywordLine(line);
+      }
+    }
+    if (going_) Finish();
+    return std::move(result_);
+  }
+
+ private:
+  // The next line that is not blank, without its leading blanks and line
+  // end; false at the end of the bytes.
+  bool NextLine(std::string& line) {
+    while (start_ < bytes_.size()) {
+      std::size_t end = bytes_.find('\n', start_);
+      if (end == std::string::npos) end = bytes_.size();
+      line.assign(bytes_, start_, end - start_);
+      start_ = end + 1;
+      ++number_;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (number_ == 1 && StartsWith(line, "\xEF\xBB\xBF")) line.erase(0, 3);
+      const std::size_t first = line.find_first_not_of(" \t");
+      if (first == std::string::npos) continue;
+      line.erase(0, first);
+      return true;
+    }
+    return false;
+  }
+
+  void Error(std::uint32_t line, std::string message) {
+    result_.problems.push_back({line, Severity::kError, std::move(message)});
+  }
+
+  void ReadComment(const std::string& line) {
+    if (StartsWith(line, "#~")) return;  // obsolete
+    if (have_str_) Finish();
+    if (StartsWith(line, "#,") && line.find("fuzzy") != std::string::npos) {
+      current_.fuzzy = true;
+    } else if (StartsWith(line, "#.")) {
+      current_.comments.push_back(line.substr(line.size() > 2 && line[2] == ' ' ? 3 : 2));
+    } else if (StartsWith(line, "#:")) {
+      std::size_t at = 2;
+      while ((at = line.find_first_not_of(" \t", at)) != std::string::npos) {
+        const std::size_t end = std::min(line.find_first_of(" \t", at), line.size());
+        current_.references.push_back(line.substr(at, end - at));
+        at = end;
+      }
+    }
+  }
+
+  // The text of the string at `at`, checked; false (with the error) when it
+  // is malformed or not UTF-8.
+  bool String(const std::string& line, std::size_t at, std::string& text) {
+    std::string why;
+    if (!Unquote(line, at, text, why)) {
+      Error(number_, why);
+      return false;
+    }
+    const std::size_t good = platform::well_formed_utf8_length(text.data(), text.size());
+    if (good < text.size()) {
+      Error(number_, "the text is not well-formed UTF-8 (from character " +
+                         std::to_string(good + 1) + " of the string on)");
+      return false;
+    }
+    return true;
+  }
+
+  void ReadContinuation(const std::string& line) {
+    std::string text;
+    if (field_ == Field::kNone) {
+      Error(number_, "a continuation string without a keyword before it");
+    } else if (String(line, 0, text)) {
+      if (field_ == Field::kContext) current_.context += text;
+      if (field_ == Field::kId) current_.id += text;
+      if (field_ == Field::kStr) current_.str += text;
+    }
+  }
+
+  void ReadKeywordLine(const std::string& line) {
+    const std::size_t space = line.find_first_of(" \t");
+    const std::string keyword = line.substr(0, space);
+    const std::size_t quote = space == std::string::npos ? line.size() : line.find('"', space);
+    // A new entry begins with msgctxt, or with msgid when no msgctxt began it.
+    if ((keyword == "msgctxt" && started_) || (keyword == "msgid" && (have_id_ || have_str_))) {
+      Finish();
+    }
+    if (keyword != "msgctxt" && keyword != "msgid" && keyword != "msgstr" &&
+        !StartsWith(keyword, "msgstr[") && keyword != "msgid_plural") {
+      Error(number_, "unknown keyword " + keyword);
+      return;
+    }
+    std::string text;
+    if (!String(line, quote, text)) return;
+    started_ = true;
+    if (keyword == "msgctxt") {
+      current_.has_context = true;
+      current_.context = std::move(text);
+      field_ = Field::kContext;
+    } else if (keyword == "msgid") {
+      current_.id = std::move(text);
+      current_.line = number_;
+      have_id_ = true;
+      field_ = Field::kId;
+    } else if (keyword == "msgstr") {
+      current_.str = std::move(text);
+      have_str_ = true;
+      field_ = Field::kStr;
+    } else {
+      plural_ = true;
+      have_str_ = keyword != "msgid_plural" || have_str_;
+      field_ = Field::kIgnored;
+    }
+  }
+
+  // Hands the entry read so far on and begins the next.
+  void Finish() {
+    if (!started_) return;
+    if (plural_) {
+      Error(current_.line, "plural entries are not supported: a dictionary holds one text per key");
+    } else if (!have_id_ || !have_str_) {
+      Error(current_.line, "an entry needs both msgid and msgstr");
+    } else if (current_.id.empty() && !current_.has_context) {
+      result_.header = std::move(current_.str);
+      result_.has_header = true;
+    } else {
+      going_ = handler_(current_);
+    }
+    current_ = PoEntry();
+    have_id_ = have_str_ = started_ = plural_ = false;
+    field_ = Field::kNone;
+  }
+
+  const std::string& bytes_;
+  const std::function<bool(PoEntry&)>& handler_;
+  std::size_t start_ = 0;
+  std::uint32_t number_ = 0;
+  PoReadResult result_;
+  PoEntry current_;
+  bool have_id_ = false;
+  bool have_str_ = false;
+  bool started_ = false;  // something of `current_` was read
+  bool plural_ = false;
+  bool going_ = true;  // the handler wants more
+  Field field_ = Field::kNone;
+};
+
 }  // namespace
+
+void AppendPoEntry(std::string& out, const PoEntry& e) {
+  out += "\n";
+  for (const std::string& comment : e.comments) out += "#. " + comment + "\n";
+  if (!e.references.empty()) {
+    out += "#:";
+    for (const std::string& reference : e.references) out += " " + reference;
+    out += "\n";
+  }
+  if (e.fuzzy) out += "#, fuzzy\n";
+  if (e.has_context) WriteField(out, "msgctxt", e.context);
+  WriteField(out, "msgid", e.id);
+  WriteField(out, "msgstr", e.str);
+}
 
 std::string WritePo(const std::string& header, const std::vector<PoEntry>& entries) {
   std::string out;
   WriteField(out, "msgid", "");
   WriteField(out, "msgstr", header);
-  for (const PoEntry& e : entries) {
-    out += "\n";
-    for (const std::string& comment : e.comments) out += "#. " + comment + "\n";
-    if (e.fuzzy) out += "#, fuzzy\n";
-    if (e.has_context) WriteField(out, "msgctxt", e.context);
-    WriteField(out, "msgid", e.id);
-    WriteField(out, "msgstr", e.str);
-  }
+  for (const PoEntry& e : entries) AppendPoEntry(out, e);
   return out;
+}
+
+PoReadResult ReadPoEntries(const std::string& bytes, const std::function<bool(PoEntry&)>& entry) {
+  return PoReader(bytes, entry).Read();
 }
 
 PoContents ReadPo(const std::string& bytes) {
   PoContents po;
-  PoEntry current;
-  bool have_id = false;
-  bool have_str = false;
-  bool started = false;  // something of `current` was read
-  bool plural = false;
-  Field field = Field::kNone;
-  std::uint32_t number = 0;
-  const auto error = [&](std::uint32_t line, std::string message) {
-    po.problems.push_back({line, Severity::kError, std::move(message)});
-  };
-  const auto finish = [&] {
-    if (!started) return;
-    if (plural) {
-      error(current.line, "plural entries are not supported: a dictionary holds one text per key");
-    } else if (!have_id || !have_str) {
-      error(current.line, "an entry needs both msgid and msgstr");
-    } else if (current.id.empty() && !current.has_context) {
-      po.header = current.str;
-    } else {
-      po.entries.push_back(current);
-    }
-    current = PoEntry();
-    have_id = have_str = started = plural = false;
-    field = Field::kNone;
-  };
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(start, end - start);
-    start = end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
-    const std::size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos) continue;
-    line.erase(0, first);
-    if (line[0] == '#') {
-      if (line.compare(0, 2, "#~") == 0) continue;  // obsolete
-      if (have_str) finish();
-      if (line.compare(0, 2, "#,") == 0 && line.find("fuzzy") != std::string::npos) {
-        current.fuzzy = true;
-      } else if (line.compare(0, 2, "#.") == 0) {
-        current.comments.push_back(line.substr(line.size() > 2 && line[2] == ' ' ? 3 : 2));
-      }
-      continue;
-    }
-    std::string why;
-    std::string text;
-    if (line[0] == '"') {
-      if (field == Field::kNone) {
-        error(number, "a continuation string without a keyword before it");
-      } else if (!Unquote(line, 0, text, why)) {
-        error(number, why);
-      } else if (field == Field::kContext) {
-        current.context += text;
-      } else if (field == Field::kId) {
-        current.id += text;
-      } else if (field == Field::kStr) {
-        current.str += text;
-      }
-      continue;
-    }
-    const std::size_t space = line.find_first_of(" \t");
-    const std::string keyword = line.substr(0, space);
-    const std::size_t quote = space == std::string::npos ? line.size() : line.find('"', space);
-    // A new entry begins with msgctxt, or with msgid when no msgctxt began it.
-    if ((keyword == "msgctxt" && started) || (keyword == "msgid" && (have_id || have_str))) {
-      finish();
-    }
-    if (keyword != "msgctxt" && keyword != "msgid" && keyword != "msgstr" &&
-        keyword.compare(0, 7, "msgstr[") != 0 && keyword != "msgid_plural") {
-      error(number, "unknown keyword " + keyword);
-      continue;
-    }
-    if (!Unquote(line, quote, text, why)) {
-      error(number, why);
-      continue;
-    }
-    started = true;
-    if (keyword == "msgctxt") {
-      current.has_context = true;
-      current.context = text;
-      field = Field::kContext;
-    } else if (keyword == "msgid") {
-      current.id = text;
-      current.line = number;
-      have_id = true;
-      field = Field::kId;
-    } else if (keyword == "msgstr") {
-      current.str = text;
-      have_str = true;
-      field = Field::kStr;
-    } else {
-      plural = true;
-      have_str = keyword != "msgid_plural" || have_str;
-      field = Field::kIgnored;
-    }
-  }
-  finish();
+  PoReadResult read = ReadPoEntries(bytes, [&po](PoEntry& e) {
+    po.entries.push_back(std::move(e));
+    return true;
+  });
+  po.header = std::move(read.header);
+  po.problems = std::move(read.problems);
   return po;
 }
 

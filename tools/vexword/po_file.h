@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@ namespace vexword {
 // Texts are UTF-8, unescaped (PO's own backslash escapes are applied by the
 // writer and removed by the reader).
 struct PoEntry {
-  std::vector<std::string> comments;  // "#." lines, without the marker
+  std::vector<std::string> comments;    // "#." lines, without the marker
+  std::vector<std::string> references;  // the words of "#:" lines
   bool has_context = false;
   std::string context;  // msgctxt
   std::string id;       // msgid
@@ -31,8 +33,23 @@ struct PoContents {
   std::vector<LintFinding> problems;  // errors make the file unusable
 };
 
-// Reads msgctxt, msgid, msgstr (with continuation strings), "#." comments and
-// the fuzzy flag; plural entries and malformed lines are errors.
+// One entry as WritePo writes it, after the header: a blank line first.
+void AppendPoEntry(std::string& out, const PoEntry& entry);
+
+struct PoReadResult {
+  std::string header;
+  bool has_header = false;
+  std::vector<LintFinding> problems;  // errors make the file unusable
+};
+
+// Reads msgctxt, msgid, msgstr (with continuation strings), "#." comments,
+// "#:" references and the fuzzy flag; plural entries, malformed lines and
+// texts that are not well-formed UTF-8 are errors. Hands each entry but the
+// header and obsolete ones to `entry`, in file order, and stops when it
+// returns false.
+PoReadResult ReadPoEntries(const std::string& bytes, const std::function<bool(PoEntry&)>& entry);
+
+// All the entries at once.
 PoContents ReadPo(const std::string& bytes);
 
 }  // namespace vexword

@@ -15,6 +15,7 @@ TEST(PoFileTest, WrittenEntriesReadBack) {
   entries[1].str = "";
   entries[1].fuzzy = true;
   entries[1].comments = {"vexword-extra: x"};
+  entries[1].references = {"vexword-key:/k", "src/a.c:3"};
   entries[2].has_context = true;
   entries[2].context = "/bell";
   entries[2].id = "/bell";
@@ -34,6 +35,7 @@ TEST(PoFileTest, WrittenEntriesReadBack) {
     EXPECT_EQ(back.entries[i].str, entries[i].str) << i;
     EXPECT_EQ(back.entries[i].fuzzy, entries[i].fuzzy) << i;
     EXPECT_EQ(back.entries[i].comments, entries[i].comments) << i;
+    EXPECT_EQ(back.entries[i].references, entries[i].references) << i;
   }
   EXPECT_EQ(WritePo(back.header, back.entries), text);
 }
@@ -42,13 +44,15 @@ TEST(PoFileTest, WhatOtherToolsWriteIsRead) {
   const PoContents po = ReadPo(
       "\xEF\xBB\xBF# translator comment\r\n"
       "msgid \"\"\r\nmsgstr \"\"\r\n\"Language: de\\n\"\r\n\r\n"
-      "#: src/x.c:1\n#, fuzzy, c-format\nmsgctxt \"/a\"\nmsgid \"A\"\nmsgstr \"\\x41\\102\"\n"
+      "#: src/x.c:1  vexword-key:/a\n#, fuzzy, c-format\nmsgctxt \"/a\"\nmsgid \"A\"\nmsgstr "
+      "\"\\x41\\102\"\n"
       "\n#~ msgid \"old\"\n#~ msgstr \"alt\"\n"
       "msgid \"/b\"\nmsgstr \"\"\n  \"B\"\n");
   ASSERT_TRUE(po.problems.empty()) << po.problems[0].message;
   EXPECT_EQ(po.header, "Language: de\n");
   ASSERT_EQ(po.entries.size(), 2u);
   EXPECT_TRUE(po.entries[0].fuzzy);
+  EXPECT_EQ(po.entries[0].references, (std::vector<std::string>{"src/x.c:1", "vexword-key:/a"}));
   EXPECT_EQ(po.entries[0].context, "/a");
   EXPECT_EQ(po.entries[0].str, "AB");
   EXPECT_FALSE(po.entries[1].has_context);
@@ -71,6 +75,8 @@ TEST(PoFileTest, MalformedFilesAreErrorsWithLines) {
       {"msgid \"a\"\n\nmsgid \"b\"\nmsgstr \"c\"\n", 1, "both msgid and msgstr"},
       {"msgkey \"a\"\n", 1, "unknown keyword"},
       {"\"stray\"\n", 1, "continuation"},
+      {"msgid \"a\"\nmsgstr \"\xC3\"\n", 2, "not well-formed UTF-8"},
+      {"msgid \"a\"\nmsgstr \"\\303\"\n", 2, "not well-formed UTF-8"},  // by escape
   };
   for (const Case& c : cases) {
     const PoContents po = ReadPo(c.text);

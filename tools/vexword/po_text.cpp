@@ -19,8 +19,8 @@ std::string PoTextOfValue(const std::u16string& value, bool one_line) {
   for (std::size_t i = 0; i < value.size(); ++i) {
     const char16_t u = value[i];
     const bool at_end = i == 0 || i + 1 == value.size();
-    if (varnel_private::StartsEntityCandidate(value.data(), static_cast<std::uint32_t>(value.size()),
-                                              static_cast<std::uint32_t>(i))) {
+    if (varnel_private::StartsEntity(value.data(), static_cast<std::uint32_t>(value.size()),
+                                     static_cast<std::uint32_t>(i))) {
       text += u"#{U+23}";
     } else if (u == u'\n' && (at_end || one_line)) {
       text += u"#{lf}";
@@ -54,6 +54,22 @@ std::optional<std::string> KeyOfPoText(const std::string& text) {
     key += static_cast<char>(u);
   }
   return key;
+}
+
+std::string WideKeyCharacter(const std::string& text) {
+  const std::u16string units = ValueOfPoText(text);
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char16_t u = units[i];
+    if (u <= 0xFF) continue;
+    const bool pair = IsHigh(u) && i + 1 < units.size() && IsLow(units[i + 1]);
+    const std::uint32_t code =
+        pair ? 0x10000u + ((std::uint32_t{u} - 0xD800u) << 10) + (units[i + 1] - 0xDC00u) : u;
+    char number[16];
+    std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
+    if (IsSurrogate(u) && !pair) return number;
+    return std::string(number) + " \"" + ToUtf8(units.substr(i, pair ? 2 : 1)) + "\"";
+  }
+  return std::string();
 }
 
 }  // namespace vexword

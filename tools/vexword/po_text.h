@@ -2,8 +2,8 @@
 // with the engine's character entities for what a PO text cannot hold or
 // msgfmt would refuse (zero and other control characters except tab and
 // inner line feeds, unpaired surrogates, a line feed at either end) and
-// #{U+23} for a "#" that would start an entity. So every key and value comes
-// back exactly.
+// #{U+23} for a "#" that would start an entity (a "#{" that starts none
+// stays as it is). So every key and value comes back exactly.
 #pragma once
 
 #include <optional>
@@ -19,5 +19,8 @@ std::u16string ValueOfPoText(const std::string& text);
 std::string PoTextOfKey(const std::string& key);
 // Nullopt when a character does not fit one byte.
 std::optional<std::string> KeyOfPoText(const std::string& text);
+// The first character of a key text that does not fit one byte, as
+// U+20AC "\xE2\x82\xAC" (a lone surrogate by its number only); empty when all fit.
+std::string WideKeyCharacter(const std::string& text);
 
 }  // namespace vexword

@@ -17,6 +17,10 @@ TEST(PoTextTest, ValuesComeBackExactly) {
       {u"a\nb", "a\nb"},
       {u"\nab\n", "#{lf}ab#{lf}"},  // msgfmt wants msgid and msgstr to agree at the ends
       {u"#{amp} #x", "#{U+23}{amp} #x"},
+      // Only a "#" that begins an entity is written as one; others as typed.
+      {u"#{x} #{ #{}", "#{x} #{ #{}"},
+      {u"#{#{amp}} #{U+23}", "#{#{U+23}{amp}} #{U+23}{U+23}"},
+      {u"#{U+\r}", "#{U+#{U+000D}}"},
       {u"cr\r zero", "cr#{U+000D} zero"},
       {std::u16string(u"z\0z", 3), "z#{U+0000}z"},
       {u"\xD83D\xDE00 \xD800 \xDC00", "\xF0\x9F\x98\x80 #{U+D800} #{U+DC00}"},

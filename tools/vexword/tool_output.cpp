@@ -1,6 +1,7 @@
 #include "tools/vexword/tool_output.h"
 
 #include <cstdio>
+#include <sstream>
 
 #include "tools/vexword/dictionary_file.h"
 
@@ -63,6 +64,26 @@ bool OutputFileStream::Commit(std::ostream& err) {
   return false;
 }
 
+StreamedOutput::StreamedOutput(const std::string& path, const ToolIo& io) : io_(io) {
+  if (path != kStandardInputName) file_.emplace(path);
+}
+
+bool StreamedOutput::Close() { return file_ ? file_->Close() : static_cast<bool>(memory_); }
+
+std::optional<LoadedDictionary> StreamedOutput::LoadBack() const {
+  if (!file_) return LoadDictionary(memory_.str());
+  std::ostringstream ignored;
+  return LoadDictionaryFile(file_->TemporaryPath(), ignored);
+}
+
+bool StreamedOutput::Commit() {
+  if (file_) return file_->Commit(io_.err);
+  io_.out << memory_.str();
+  if (io_.out) return true;
+  io_.err << "vexword: cannot write the standard output\n";
+  return false;
+}
+
 int WriteOutput(const std::string& path, const std::string& bytes, const ToolIo& io) {
   if (path == kStandardInputName) {
     io.out << bytes;
@@ -70,7 +91,8 @@ int WriteOutput(const std::string& path, const std::string& bytes, const ToolIo&
   }
   return ProducingOutput([&] {
     OutputFileStream file(path);
-    if (file.IsOpen()) file.Stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (file.IsOpen())
+      file.Stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!file.IsOpen() || !file.Close()) {
       io.err << "vexword: " << path << ": cannot write the file\n";
       return kExitCannotWrite;

@@ -6,11 +6,14 @@
 
 #include <functional>
 #include <new>
+#include <optional>
 #include <ostream>
+#include <sstream>
 #include <streambuf>
 #include <string>
 
 #include "platform/output_file.h"
+#include "tools/vexword/dictionary_file.h"
 #include "tools/vexword/tool_io.h"
 
 namespace vexword {
@@ -75,6 +78,30 @@ class OutputFileStream {
   platform::OutputFile file_;
   Buffer buffer_{file_};
   std::ostream stream_{&buffer_};
+};
+
+// An output written as it is made: to an OutputFileStream, or, for "-", to
+// memory that goes to standard output when committed. So a refused or
+// failed run leaves whatever was there, and a large output file is never
+// held whole in memory.
+class StreamedOutput {
+ public:
+  StreamedOutput(const std::string& path, const ToolIo& io);
+
+  bool IsOpen() const noexcept { return file_ ? file_->IsOpen() : true; }
+  std::ostream& Stream() { return file_ ? file_->Stream() : memory_; }
+  // Flushes and closes; false when a write failed.
+  bool Close();
+  // What was written, loaded as the launcher loads it (after Close).
+  std::optional<LoadedDictionary> LoadBack() const;
+  // Puts the output in place; false with a message on io.err when it
+  // cannot.
+  bool Commit();
+
+ private:
+  const ToolIo& io_;
+  std::optional<OutputFileStream> file_;
+  std::ostringstream memory_{std::ios::binary};
 };
 
 // Writes `bytes` as the whole output `path` ("-": io.out); 0, or

@@ -38,10 +38,11 @@ class VexwordOutputTest : public ::testing::Test {
   // Each subcommand that writes `out`.
   std::vector<std::vector<std::string>> Writers() const {
     return {{"compile", dictionary_, out_},
-            {"import-po", po_, out_},
-            {"import-po", po_, out_, "--binary"},
+            {"import-po", po_, out_, "--allow-missing"},
+            {"import-po", po_, out_, "--binary", "--allow-missing"},
             {"export-po", dictionary_, out_},
-            {"export-pot", out_}};
+            {"export-pot", out_},
+            {"pseudo", dictionary_, out_}};
   }
 };
 
@@ -91,10 +92,9 @@ TEST(VexwordMemoryTest, RunningOutOfMemoryGivesTheStatusOfTheStep) {
   }
   // Through the command line: standard input that cannot be held.
   std::ostringstream out, err;
-  const int status = RunVexword({"vexword", "lint", "-"},
-                                ToolIo{out, err, []() -> std::optional<std::string> {
-                                         throw std::bad_alloc();
-                                       }});
+  const int status =
+      RunVexword({"vexword", "lint", "-"},
+                 ToolIo{out, err, []() -> std::optional<std::string> { throw std::bad_alloc(); }});
   EXPECT_EQ(status, kExitBadInput);
   EXPECT_EQ(err.str(), "vexword: out of memory while reading the input\n");
 }
@@ -111,9 +111,9 @@ TEST(VexwordMemoryTest, InputsPastTheLargestDictionaryAreRefused) {
   // The engine's limit, within what the program can hold: the three pools
   // of a binary file alone may take 4 GiB each.
   EXPECT_GT(varnel_private::LargestBinaryDictionaryBytes(), 3 * std::uint64_t{0xFFFFFFFFu});
-  EXPECT_EQ(LargestInputBytes(), std::min<std::uint64_t>(
-                                     varnel_private::LargestBinaryDictionaryBytes(),
-                                     std::string().max_size()));
+  EXPECT_EQ(LargestInputBytes(),
+            std::min<std::uint64_t>(varnel_private::LargestBinaryDictionaryBytes(),
+                                    std::string().max_size()));
 }
 
 }  // namespace

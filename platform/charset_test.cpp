@@ -1,0 +1,57 @@
+#include "platform/charset.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace platform {
+namespace {
+
+// Both targets: Windows' converters, the C library's on POSIX.
+TEST(CharsetTest, NamesGiveTheirCodePages) {
+  EXPECT_EQ(code_page_of_charset("UTF-8"), 65001u);
+  EXPECT_EQ(code_page_of_charset("utf-8"), 65001u);
+  EXPECT_EQ(code_page_of_charset("iso-8859-2"), 28592u);
+  EXPECT_EQ(code_page_of_charset("ISO-8859-15"), 28605u);
+  EXPECT_EQ(code_page_of_charset("Windows-1250"), 1250u);
+  EXPECT_EQ(code_page_of_charset("CP1251"), 1251u);
+  EXPECT_EQ(code_page_of_charset("Shift_JIS"), 932u);
+  EXPECT_EQ(code_page_of_charset("CHARSET"), 0u);
+  EXPECT_EQ(code_page_of_charset("ISO-8859-2x"), 0u);
+  EXPECT_EQ(code_page_of_charset(""), 0u);
+}
+
+TEST(CharsetTest, ConvertsStrictly) {
+  struct Case {
+    const char* charset;
+    std::string bytes;
+    CharsetStatus status;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      // "Zażółć gęślą jaźń" in ISO-8859-2 and in Windows-1250.
+      {"ISO-8859-2", "Za\xBF\xF3\xB3\xE6 g\xEA\xB6l\xB1 ja\xBC\xF1", CharsetStatus::kOk,
+       "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85 ja\xC5\xBA\xC5\x84"},
+      {"windows-1250", "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1", CharsetStatus::kOk,
+       "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85 ja\xC5\xBA\xC5\x84"},
+      {"KOI8-R", "\xF0\xD2\xC9", CharsetStatus::kOk, "\xD0\x9F\xD1\x80\xD0\xB8"},
+      {"Shift_JIS", "\x93\xFA\x96\x7B", CharsetStatus::kOk, "\xE6\x97\xA5\xE6\x9C\xAC"},
+      {"ISO-8859-2", "", CharsetStatus::kOk, ""},
+      // A lead byte with nothing after it.
+      {"Shift_JIS", "ab\x93", CharsetStatus::kIllFormed, ""},
+      {"UTF-8", "ok \xC3\xA9", CharsetStatus::kOk, "ok \xC3\xA9"},
+      {"UTF-8", "bad \xC3", CharsetStatus::kIllFormed, ""},
+  };
+  for (const Case& c : cases) {
+    std::string out = "old";
+    EXPECT_EQ(charset_to_utf8(code_page_of_charset(c.charset), c.bytes.data(), c.bytes.size(), out),
+              c.status)
+        << c.charset << " " << c.bytes;
+    EXPECT_EQ(out, c.utf8) << c.charset << " " << c.bytes;
+  }
+  std::string out;
+  EXPECT_EQ(charset_to_utf8(0, "a", 1, out), CharsetStatus::kUnavailable);
+}
+
+}  // namespace
+}  // namespace platform

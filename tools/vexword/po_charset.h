@@ -1,0 +1,23 @@
+// The character set a PO file's header declares, and the file converted
+// from it to the UTF-8 that the PO reader reads.
+#pragma once
+
+#include <string>
+
+#include "tools/vexword/lint_finding.h"
+
+namespace vexword {
+
+// The charset of the header's Content-Type line ("UTF-8", "ISO-8859-2"), or
+// empty when it names none.
+std::string DeclaredCharset(const std::string& header);
+
+// Converts the PO file `bytes` in place from the charset its header
+// declares to UTF-8. A file in UTF-8 or ASCII, a template's "CHARSET" and a
+// file without a header stay as they are (the reader checks that they are
+// UTF-8). False, with the reason in `problem`, for a charset this system
+// does not convert or a byte the charset does not define (the line that
+// holds it).
+bool ConvertPoToUtf8(std::string& bytes, LintFinding& problem);
+
+}  // namespace vexword

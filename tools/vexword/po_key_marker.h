@@ -1,0 +1,26 @@
+// A dictionary key carried outside msgctxt, for the tools that drop it:
+// an extracted comment "#. vexword-key: /a/b", in the key's PO text on one
+// line, and a reference "#: vexword-key:/a/b", percent-encoded (a "+" is a
+// space) as translate-toolkit keeps locations: po2csv decodes them, csv2po
+// encodes them again, gettext's tools copy them as words.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vexword {
+
+std::string KeyComment(const std::string& key);    // without "#. "
+std::string KeyReference(const std::string& key);  // one word, without "#: "
+
+// The key's PO text (what KeyOfPoText reads) when `comment` (without "#.")
+// or `reference` (one word of "#:") is a key marker; nullopt when it is
+// not one, or a reference whose percent escape is malformed.
+std::optional<std::string> KeyTextOfComment(const std::string& comment);
+std::optional<std::string> KeyTextOfReference(const std::string& reference);
+
+// True for a reference (or a msgctxt made from one) that begins as a key
+// marker does.
+bool IsKeyReference(const std::string& reference);
+
+}  // namespace vexword
