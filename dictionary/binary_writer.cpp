@@ -120,16 +120,28 @@ BinaryDictionaryWriter::BinaryDictionaryWriter(std::uint32_t count, BinaryEntryS
   }
 }
 
+std::uint64_t BinaryFileSize(std::uint64_t header_text_bytes, std::uint64_t count,
+                             std::uint64_t records, std::uint64_t key_pool,
+                             std::uint64_t value_pool, std::uint64_t extras,
+                             std::uint64_t extra_pool) noexcept {
+  std::uint64_t size = kBinarySignatureLength + 4 + 4 + header_text_bytes + 4 + 1 + 5 * 4;
+  size += count * (4 + 2 + 4 + 2) + key_pool + value_pool;
+  size += records * (2 + 4) + count * 4;
+  size += 4;
+  if (extras > 0) size += 4 + extras * (4 + 4 + 2) + extra_pool;
+  return size;
+}
+
+std::uint64_t LargestBinaryDictionaryBytes() noexcept {
+  constexpr std::uint64_t kMax32 = 0xFFFFFFFFu;
+  return BinaryFileSize(kMax32, kMax32, kKeyBuckets, kMax32, kMax32, kMax32, kMax32);
+}
+
 std::uint64_t BinaryDictionaryWriter::FileSize(const std::string& header_text) const noexcept {
   std::uint64_t records = 0;
   for (const auto& b : buckets_) records += b.empty() ? 0u : 1u;
-  const std::uint64_t n = count_;
-  std::uint64_t size = kBinarySignatureLength + 4 + 4 + header_text.size() + 4 + 1 + 5 * 4;
-  size += n * (4 + 2 + 4 + 2) + key_pool_ + value_pool_;
-  size += records * (2 + 4) + n * 4;
-  size += 4;
-  if (extras_ > 0) size += 4 + std::uint64_t{extras_} * (4 + 4 + 2) + extra_pool_;
-  return size;
+  return BinaryFileSize(header_text.size(), count_, records, key_pool_, value_pool_, extras_,
+                        extra_pool_);
 }
 
 bool BinaryDictionaryWriter::Write(std::ostream& out, const BinaryWriteOptions& options) const {

@@ -81,6 +81,18 @@ class BinaryDictionaryWriter {
   std::uint32_t extras_ = 0;
 };
 
+// The size of a version-2.7 file with these parts (sizes in bytes, counts
+// of entries, index records and extra texts).
+std::uint64_t BinaryFileSize(std::uint64_t header_text_bytes, std::uint64_t count,
+                             std::uint64_t records, std::uint64_t key_pool,
+                             std::uint64_t value_pool, std::uint64_t extras,
+                             std::uint64_t extra_pool) noexcept;
+
+// The largest file the binary form can describe: every count, pool and the
+// header text at its 32-bit limit, every bucket with a record. Nothing the
+// formats hold is larger, so an input beyond it is no dictionary.
+std::uint64_t LargestBinaryDictionaryBytes() noexcept;
+
 // The live entries of the store that a look-up of their key finds (keyless
 // entries and entries shadowed by an earlier equal key are not), in entry
 // order: what CollectEntries takes from a block-mode table.

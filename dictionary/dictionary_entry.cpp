@@ -5,6 +5,7 @@
 
 #include "dictionary/code_page_conversion.h"
 #include "dictionary/utf16_output.h"
+#include "dictionary/value_encoding.h"
 
 namespace varnel_private {
 
@@ -51,19 +52,7 @@ std::uint32_t DictionaryEntry::WriteValue(ByteSink out, bool raw, CodePageSelect
     WriteBytes(out, value_.Bytes(), value_.ByteLength());
     return value_.ByteLength();
   }
-  for (std::uint32_t i = 0; i < chars; ++i) {
-    const platform::utf16_char unit = units[i];
-    if (unit == u'\n') {
-      WriteUnitLe(out, u'\\');
-      WriteUnitLe(out, u'n');
-    } else if (unit == u'\r') {
-      WriteUnitLe(out, u'\\');
-      WriteUnitLe(out, u'r');
-    } else {
-      if (unit == u'"') WriteUnitLe(out, u'\\');
-      WriteUnitLe(out, unit);
-    }
-  }
+  for (const platform::utf16_char unit : EncodeValue(units, chars)) WriteUnitLe(out, unit);
   WriteUnitLe(out, u'"');
   WriteUnitLe(out, u'\r');
   WriteUnitLe(out, u'\n');

@@ -26,7 +26,8 @@ class DictionaryEntry : public ByteRunKey {
   // Raw big-endian exchanges the bytes of each unit and returns 2 x chars;
   // otherwise as the value write: raw with a selector converts to multibyte
   // (returns bytes written), raw without writes the stored bytes (returns the
-  // byte length), text escapes LF, CR and '"' and ends the line (returns 0).
+  // byte length), text writes the value as EncodeValue spells it, so that
+  // the line reads back as the same value, and ends the line (returns 0).
   std::uint32_t WriteValuePart(ByteSink out, bool raw, CodePageSelector selector,
                                ByteOrder order) const override;
 

@@ -22,10 +22,12 @@ DictionaryEntry Entry(const std::string& key, const std::u16string& value) {
   return DictionaryEntry(k, ValueRef(value.data(), static_cast<std::uint32_t>(value.size())));
 }
 
+// The value as the text form's writer spells it: backslashes are escaped
+// too, so that the line reads back as the value.
 TEST(DictionaryEntryTest, TextFormEscapesAndEndsTheLine) {
   std::ostringstream out;
   Entry("k", u"a\nb\"c\\d\r").Write(out, false, nullptr);
-  EXPECT_EQ(out.str(), Utf16Le(u"\"k=a\\nb\\\"c\\d\\r\"\r\n"));
+  EXPECT_EQ(out.str(), Utf16Le(u"\"k=a\\nb\\\"c\\\\d\\r\"\r\n"));
 }
 
 TEST(DictionaryEntryTest, RawFormsReturnWhatTheyWrote) {

@@ -2,11 +2,13 @@
 // it when the fixture ends.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/paths.h"
 #include "platform/thread.h"
@@ -37,6 +39,16 @@ class ScratchFolder {
   // `relative` joined to the folder with the platform's separator.
   std::string operator/(const std::string& relative) const {
     return path_ + kPathSeparator + relative;
+  }
+
+  // The names of what the folder holds, sorted.
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::u8path(path_))) {
+      found.push_back(entry.path().filename().u8string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
   }
 
   static void write_file(const std::string& path, const std::string& bytes) {

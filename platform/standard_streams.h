@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -11,8 +13,11 @@
 namespace platform {
 
 // Standard input read whole, in binary (no newline translation); nullopt on
-// a read error.
-std::optional<std::string> read_standard_input();
+// a read error. Reading stops once more than `max_bytes` have come (the
+// result is longer than `max_bytes` then), so that an endless input cannot
+// fill the memory.
+std::optional<std::string> read_standard_input(
+    std::uint64_t max_bytes = std::numeric_limits<std::uint64_t>::max());
 
 enum class StandardStream { kOutput, kError };
 

@@ -7,10 +7,10 @@
 
 namespace platform {
 
-std::optional<std::string> read_standard_input() {
+std::optional<std::string> read_standard_input(std::uint64_t max_bytes) {
   std::string bytes;
   char chunk[65536];
-  for (;;) {
+  while (bytes.size() <= max_bytes) {
     const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
     if (n == 0) return bytes;
     if (n < 0) {
@@ -19,6 +19,7 @@ std::optional<std::string> read_standard_input() {
     }
     bytes.append(chunk, static_cast<std::size_t>(n));
   }
+  return bytes;
 }
 
 bool write_standard_stream(StandardStream which, const char* utf8, std::size_t size) {

@@ -10,16 +10,17 @@
 
 namespace platform {
 
-std::optional<std::string> read_standard_input() {
+std::optional<std::string> read_standard_input(std::uint64_t max_bytes) {
   // Without this the runtime turns CR LF into LF and stops at Ctrl-Z.
   if (_setmode(_fileno(stdin), _O_BINARY) == -1) return std::nullopt;
   std::string bytes;
   char chunk[65536];
-  for (;;) {
+  while (bytes.size() <= max_bytes) {
     const std::size_t n = std::fread(chunk, 1, sizeof chunk, stdin);
     bytes.append(chunk, n);
     if (n < sizeof chunk) return std::ferror(stdin) ? std::nullopt : std::optional(bytes);
   }
+  return bytes;
 }
 
 bool write_standard_stream(StandardStream which, const char* utf8, std::size_t size) {

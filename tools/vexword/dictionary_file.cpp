@@ -1,14 +1,13 @@
 #include "tools/vexword/dictionary_file.h"
 
-#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <limits>
 #include <streambuf>
-#include <system_error>
 #include <utility>
 
 #include "dictionary/binary_loader.h"
+#include "dictionary/binary_writer.h"
 #include "dictionary/kt_err_exception.h"
 #include "platform/input_file.h"
 #include "platform/text.h"
@@ -67,19 +66,36 @@ std::string OpenFailureText(const platform::OpenFailureReason& reason) {
   return reason.system_text;
 }
 
-std::optional<std::string> ReadFileBytes(const std::string& path, std::ostream& err) {
+std::uint64_t LargestInputBytes() noexcept {
+  const std::uint64_t largest = varnel_private::LargestBinaryDictionaryBytes();
+  const std::uint64_t holdable = std::string().max_size();
+  return largest < holdable ? largest : holdable;
+}
+
+std::string TooLargeMessage(const std::string& label, std::uint64_t limit) {
+  return "vexword: " + label + " goes on past " + std::to_string(limit) +
+         " bytes, more than the largest dictionary the formats can hold; nothing read\n";
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path, std::ostream& err,
+                                         std::uint64_t limit) {
   std::optional<std::ifstream> file = OpenFile(path, err);
   if (!file) return std::nullopt;
   std::ifstream& in = *file;
   // One read of the size the file has; a file that cannot seek (a pipe) or
-  // that grows meanwhile is read on in chunks until its end.
+  // that grows meanwhile is read on in chunks until its end, or until it
+  // goes past the limit.
   std::string bytes;
   std::streamoff size = 0;
   if (in.seekg(0, std::ios::end)) size = in.tellg();
   in.clear();
   in.seekg(0);
   in.clear();  // a pipe cannot seek, and is read from where it stands
-  if (size > 0 && static_cast<std::uintmax_t>(size) < bytes.max_size()) {
+  if (size > 0 && static_cast<std::uint64_t>(size) > limit) {
+    err << TooLargeMessage(path, limit);
+    return std::nullopt;
+  }
+  if (size > 0) {
     bytes.resize(static_cast<std::size_t>(size));
     in.read(&bytes[0], static_cast<std::streamsize>(size));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
@@ -89,7 +105,12 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::ostream& 
   std::string chunk(kChunk, '\0');
   while (in.good()) {
     in.read(&chunk[0], static_cast<std::streamsize>(kChunk));
-    bytes.append(chunk, 0, static_cast<std::size_t>(in.gcount()));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (got > limit - bytes.size()) {
+      err << TooLargeMessage(path, limit);
+      return std::nullopt;
+    }
+    bytes.append(chunk, 0, got);
   }
   if (in.bad()) {
     err << "vexword: " << path << ": read error\n";
@@ -115,40 +136,6 @@ std::optional<LoadedDictionary> LoadDictionaryFile(const std::string& path, std:
     return std::nullopt;
   }
   return loaded;
-}
-
-FileReplacement::FileReplacement(const std::string& path)
-    : target_(std::filesystem::u8path(path)), temporary_(target_) {
-  temporary_ += ".tmp";
-  stream_.open(temporary_, std::ios::binary | std::ios::trunc);
-}
-
-FileReplacement::~FileReplacement() {
-  if (committed_) return;
-  if (stream_.is_open()) stream_.close();
-  std::error_code ignored;
-  std::filesystem::remove(temporary_, ignored);
-}
-
-bool FileReplacement::Close() {
-  if (!stream_.is_open()) return false;
-  stream_.close();
-  return static_cast<bool>(stream_);
-}
-
-bool FileReplacement::Commit() {
-  if (stream_.is_open() && !Close()) return false;
-  std::error_code ec;
-  std::filesystem::rename(temporary_, target_, ec);
-  committed_ = !ec;
-  return committed_;
-}
-
-bool WriteFileWhole(const std::string& path, const std::string& bytes) {
-  FileReplacement file(path);
-  if (!file.IsOpen()) return false;
-  file.Stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return file.Close() && file.Commit();
 }
 
 LoadedDictionary LoadDictionary(const std::string& bytes) {

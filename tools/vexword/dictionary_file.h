@@ -2,7 +2,7 @@
 // mode).
 #pragma once
 
-#include <filesystem>
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <ostream>
@@ -19,13 +19,22 @@ constexpr int kExitFindings = 1;  // absent key, lint errors, refused compile
 constexpr int kExitBadInput = 2;  // unreadable file, bad usage
 constexpr int kExitCannotWrite = 3;
 
+// The most bytes an input may have: the largest dictionary file the formats
+// can describe, or less where the program cannot hold that much.
+std::uint64_t LargestInputBytes() noexcept;
+
 // Why a file cannot be opened, for people: "no such file", "it is a
 // folder", "permission denied", or the system's own words.
 std::string OpenFailureText(const platform::OpenFailureReason& reason);
 
 // The file's bytes, or nullopt (with a message on `err`) when it cannot be
-// opened or read. `path` is UTF-8.
-std::optional<std::string> ReadFileBytes(const std::string& path, std::ostream& err);
+// opened or read, or goes on past `limit` bytes (a device such as /dev/zero
+// included: reading stops there). `path` is UTF-8.
+std::optional<std::string> ReadFileBytes(const std::string& path, std::ostream& err,
+                                         std::uint64_t limit = LargestInputBytes());
+
+// The message for an input that goes on past `limit` bytes.
+std::string TooLargeMessage(const std::string& label, std::uint64_t limit);
 
 struct LoadedDictionary {
   DictionaryForm form;
@@ -39,36 +48,6 @@ struct LoadedDictionary {
 // `err`) when it cannot be opened or a read fails. A conversion failure is
 // recorded as by LoadDictionary.
 std::optional<LoadedDictionary> LoadDictionaryFile(const std::string& path, std::ostream& err);
-
-// Writes `bytes` as the whole file at `path` (UTF-8) through a temporary
-// file beside it, so that a failed write never leaves a cut file behind.
-bool WriteFileWhole(const std::string& path, const std::string& bytes);
-
-// A file written as a temporary file beside `path` (UTF-8) and put in its
-// place only by Commit, so that a failed or refused write leaves whatever
-// was at `path` untouched; the temporary file is removed unless committed.
-class FileReplacement {
- public:
-  explicit FileReplacement(const std::string& path);
-  FileReplacement(const FileReplacement&) = delete;
-  FileReplacement& operator=(const FileReplacement&) = delete;
-  ~FileReplacement();
-
-  bool IsOpen() const { return stream_.is_open(); }
-  std::ostream& Stream() { return stream_; }
-  // The temporary file (UTF-8), to read back what was written.
-  std::string TemporaryPath() const { return temporary_.u8string(); }
-  // Flushes and closes the stream; false when a write failed.
-  bool Close();
-  // Replaces `path` by the closed temporary file; false when it cannot.
-  bool Commit();
-
- private:
-  std::filesystem::path target_;
-  std::filesystem::path temporary_;
-  std::ofstream stream_;
-  bool committed_ = false;
-};
 
 // Loads the bytes in block mode. A conversion failure is recorded, not
 // raised; the entries read before it stay.

@@ -336,12 +336,18 @@ void LintInto(const std::string& bytes, DictionaryReport& report) {
 }  // namespace
 
 DictionaryReport LintDictionary(const std::string& bytes) {
+  return LintDictionary(bytes, nullptr);
+}
+
+DictionaryReport LintDictionary(const std::string& bytes,
+                                const std::function<void(LoadedDictionary&)>& while_loaded) {
   DictionaryReport report;
   report.form = DetectForm(bytes);
   {
-    const LoadedDictionary loaded = LoadDictionary(bytes);
+    LoadedDictionary loaded = LoadDictionary(bytes);
     report.loaded = loaded.dictionary.IsLoaded() && loaded.failure.empty();
     report.entries = loaded.dictionary.Count();
+    if (while_loaded) while_loaded(loaded);
   }
   LintInto(bytes, report);
   AddEngineVerdict(report.form, report.loaded, report.findings);

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "tools/vexword/dictionary_file.h"
 #include "tools/vexword/dictionary_form.h"
 #include "tools/vexword/key_lines.h"
 #include "tools/vexword/lint_finding.h"
@@ -50,6 +52,11 @@ struct DictionaryReport {
 // not meant (lines without quotation marks, text before the opening one, key
 // characters that lose their high byte, empty keys).
 DictionaryReport LintDictionary(const std::string& bytes);
+// The same, calling `while_loaded` with the dictionary the engine loads from
+// the bytes, which is freed before the lines are looked at (so that the two
+// are never held together).
+DictionaryReport LintDictionary(const std::string& bytes,
+                                const std::function<void(LoadedDictionary&)>& while_loaded);
 
 // The same findings only.
 std::vector<LintFinding> LintFindings(const std::string& bytes);

@@ -1,28 +1,9 @@
 #include "tools/vexword/entry_text.h"
 
-#include <cstdint>
-#include <cstdio>
-
+#include "dictionary/value_encoding.h"
 #include "platform/text.h"
 
 namespace vexword {
-namespace {
-
-bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
-void AppendAscii(std::u16string& out, const char* text) {
-  for (; *text != '\0'; ++text) out += static_cast<char16_t>(*text);
-}
-
-void AppendEntity(std::u16string& out, std::uint32_t unit) {
-  char text[16];
-  std::snprintf(text, sizeof text, "#{U+%04X}", static_cast<unsigned>(unit));
-  AppendAscii(out, text);
-}
-
-}  // namespace
-
 std::string ToUtf8(const std::u16string& text) {
   return platform::utf16_to_utf8(text.data(), text.size());
 }
@@ -37,48 +18,7 @@ bool KeyHasTextForm(const std::string& key) {
 }
 
 std::u16string EntryValueText(const std::u16string& value) {
-  std::u16string line;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const char16_t u = value[i];
-    switch (u) {
-      case u'\\':
-        line += u"\\\\";
-        continue;
-      case u'^':
-        line += u"^^";
-        continue;
-      case u'"':
-        line += u"\\\"";
-        continue;
-      case u'\n':
-        line += u"\\n";
-        continue;
-      case u'\r':
-        line += u"\\r";
-        continue;
-      case u'\t':
-        line += u"\\t";
-        continue;
-      case u'\b':
-        line += u"\\b";
-        continue;
-      default:
-        break;
-    }
-    if (u == u'#' && i + 1 < value.size() && value[i + 1] == u'{') {
-      AppendEntity(line, u);  // would start an entity
-    } else if (u < 0x20 || u == 0x7F || u == 0x2028 || u == 0x2029) {
-      AppendEntity(line, u);  // control characters and UTF-16 line breaks
-    } else if (IsHigh(u) && i + 1 < value.size() && IsLow(value[i + 1])) {
-      line += value.substr(i, 2);
-      ++i;
-    } else if (IsHigh(u) || IsLow(u)) {
-      AppendEntity(line, u);
-    } else {
-      line += u;
-    }
-  }
-  return line;
+  return varnel_private::EncodeValue(value);
 }
 
 std::u16string KeyText(const std::string& key) {

@@ -22,6 +22,11 @@ class KeyLines {
   // in file order.
   std::vector<std::pair<std::string, std::vector<std::uint32_t>>> Repeated() const;
   std::size_t KeyCount() const noexcept { return keys_.size(); }
+  // Calls visit(key, first line) for each key, in the order keys first came.
+  template <typename Visit>
+  void ForEachKey(Visit&& visit) const {
+    for (const Key& key : keys_) visit(TextOf(key), key.first);
+  }
   void Clear() noexcept;
 
  private:

@@ -1,6 +1,7 @@
 #include "tools/vexword/launcher_key_check.h"
 
 #include <set>
+#include <string_view>
 
 #include "dictionary/binary_writer.h"
 #include "dictionary/dictionary_table.h"
@@ -30,10 +31,43 @@ std::vector<std::string> LauncherKeysWithoutText(varnel_private::DictionaryTable
   return without;
 }
 
-void CheckLauncherKeys(const std::string& bytes, DictionaryReport& report) {
+void LauncherKeyCheck::Examine(LoadedDictionary& loaded) {
+  std::set<std::string> wanted;
+  launcher_keys_.clear();
+  for (const char* key : qarn::kLauncherMessageKeys) {
+    const std::string full = qarn::FullMessageKey(key);
+    wanted.insert(full);
+    // The lookup the launcher makes: no default, an empty value is missing.
+    const auto value =
+        loaded.dictionary.Table()->Lookup(full.data(), static_cast<std::uint32_t>(full.size()));
+    if (!value) {
+      launcher_keys_.push_back({Found::kAbsent, 0});
+    } else if (value->CharCount() == 0) {
+      launcher_keys_.push_back({Found::kEmpty, 0});
+    } else {
+      varnel_private::VexwordValue shown(*value);
+      shown.ReplaceTrailingEllipsis();
+      launcher_keys_.push_back({Found::kPresent, shown.Value().CharCount()});
+    }
+  }
+  unknown_keys_.clear();
+  unknown_ends_.clear();
+  keys_from_lines_ = !loaded.form.binary && loaded.failure.empty();
+  if (keys_from_lines_) return;
+  // The stored keys in place, without copying the entries.
+  const varnel_private::FastArray& store = loaded.dictionary.Table()->Blocks();
+  for (const varnel_private::EntryNumber number : varnel_private::ReachableEntries(store)) {
+    const varnel_private::ByteView key = varnel_private::StoredTexts(store, number).key;
+    const std::string_view text(reinterpret_cast<const char*>(key.data), key.size);
+    if (wanted.count(std::string(text)) != 0) continue;
+    unknown_keys_.append(text);
+    unknown_ends_.push_back(unknown_keys_.size());
+  }
+}
+
+void LauncherKeyCheck::AddFindings(DictionaryReport& report) const {
   report.launcher_keys_checked = true;
   report.launcher_keys_present = 0;
-  LoadedDictionary loaded = LoadDictionary(bytes);
   // What the user sees for a key the dictionary has no text for: a refused
   // dictionary gives the built-in text for every message.
   const bool refused = !report.loaded;
@@ -46,27 +80,28 @@ void CheckLauncherKeys(const std::string& bytes, DictionaryReport& report) {
                                    qarn::kBuiltInDamagedText + "\""});
   }
   const char* const missing = qarn::QARNLauncherLocalizedStrings::kMissingKeyText;
-  std::set<std::string> wanted;
   report.launcher_key_texts.clear();
+  std::size_t i = 0;
   for (const char* key : qarn::kLauncherMessageKeys) {
     const std::string full = qarn::FullMessageKey(key);
-    wanted.insert(full);
+    const KeyFound found =
+        i < launcher_keys_.size() ? launcher_keys_[i] : KeyFound{Found::kAbsent, 0};
+    ++i;
     LauncherKeyText text{full, LauncherKeyState::kRefused, 0, 0};
-    // The lookup the launcher makes: no default, an empty value is missing.
-    const auto value =
-        loaded.dictionary.Table()->Lookup(full.data(), static_cast<std::uint32_t>(full.size()));
     if (!refused) {
       text.line = report.key_lines.LastLine(full);
-      if (!value) {
-        text.state = LauncherKeyState::kMissing;
-      } else if (value->CharCount() == 0) {
-        text.state = LauncherKeyState::kEmpty;
-      } else {
-        text.state = LauncherKeyState::kPresent;
-        varnel_private::VexwordValue shown(*value);
-        shown.ReplaceTrailingEllipsis();
-        text.length = shown.Value().CharCount();
-        ++report.launcher_keys_present;
+      switch (found.found) {
+        case Found::kAbsent:
+          text.state = LauncherKeyState::kMissing;
+          break;
+        case Found::kEmpty:
+          text.state = LauncherKeyState::kEmpty;
+          break;
+        case Found::kPresent:
+          text.state = LauncherKeyState::kPresent;
+          text.length = found.length;
+          ++report.launcher_keys_present;
+          break;
       }
     }
     if (add_findings && text.state == LauncherKeyState::kMissing) {
@@ -81,17 +116,40 @@ void CheckLauncherKeys(const std::string& bytes, DictionaryReport& report) {
     }
     report.launcher_key_texts.push_back(std::move(text));
   }
-  const LauncherKeySuggestion suggestion;
-  for (const varnel_private::BinaryEntry& entry :
-       varnel_private::CollectEntries(*loaded.dictionary.Table())) {
-    if (!add_findings || wanted.count(entry.key) != 0) continue;
-    const std::string meant = suggestion.LikelyMeant(entry.key);
-    report.findings.push_back(
-        {report.key_lines.FirstLine(entry.key), Severity::kWarning,
-         "the launcher never looks up the key " + Shown(entry.key) +
-             (meant.empty() ? std::string() : " (did you mean " + Shown(meant) + "?)")});
+  if (add_findings) {
+    const LauncherKeySuggestion suggestion;
+    const auto unknown = [&report, &suggestion](const std::string& key, std::uint32_t line) {
+      const std::string meant = suggestion.LikelyMeant(key);
+      report.findings.push_back(
+          {line, Severity::kWarning,
+           "the launcher never looks up the key " + Shown(key) +
+               (meant.empty() ? std::string() : " (did you mean " + Shown(meant) + "?)")});
+    };
+    if (keys_from_lines_) {
+      std::set<std::string> wanted;
+      for (const char* key : qarn::kLauncherMessageKeys) wanted.insert(qarn::FullMessageKey(key));
+      // No look-up reaches an empty key, so the store never lists one.
+      report.key_lines.ForEachKey([&](std::string_view key, std::uint32_t line) {
+        if (!key.empty() && wanted.count(std::string(key)) == 0) unknown(std::string(key), line);
+      });
+    }
+    std::size_t start = 0;
+    for (const std::size_t end : unknown_ends_) {
+      const std::string key = unknown_keys_.substr(start, end - start);
+      start = end;
+      unknown(key, report.key_lines.FirstLine(key));
+    }
   }
   SortFindings(report.findings);
+}
+
+void CheckLauncherKeys(const std::string& bytes, DictionaryReport& report) {
+  LauncherKeyCheck check;
+  {
+    LoadedDictionary loaded = LoadDictionary(bytes);
+    check.Examine(loaded);
+  }
+  check.AddFindings(report);
 }
 
 }  // namespace vexword

@@ -2,11 +2,12 @@
 // present with a text, and keys it never asks for.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "dictionary/dictionary_table.h"
-
+#include "tools/vexword/dictionary_file.h"
 #include "tools/vexword/dictionary_lint.h"
 
 namespace vexword {
@@ -19,6 +20,29 @@ namespace vexword {
 // (and no key counts as present); after a whole-file error only the key
 // statistics are filled.
 void CheckLauncherKeys(const std::string& bytes, DictionaryReport& report);
+
+// The same in two steps, so that the dictionary need not be loaded again
+// beside the lint's key lines: Examine while LintDictionary has it loaded,
+// AddFindings to its report afterwards (the bytes may be gone by then).
+class LauncherKeyCheck {
+ public:
+  void Examine(LoadedDictionary& loaded);
+  void AddFindings(DictionaryReport& report) const;
+
+ private:
+  enum class Found : unsigned char { kAbsent, kEmpty, kPresent };
+  struct KeyFound {
+    Found found;
+    std::uint32_t length;  // UTF-16 units of the text as shown (present only)
+  };
+  std::vector<KeyFound> launcher_keys_;
+  // A text dictionary's keys are the lint's key lines already (in the order
+  // of their entries), so only a binary one's are kept here: the keys the
+  // launcher never looks up, in entry order, end to end.
+  bool keys_from_lines_ = false;
+  std::string unknown_keys_;
+  std::vector<std::size_t> unknown_ends_;
+};
 
 // The launcher's message keys (in full) that `table` gives no text for, as
 // the launcher looks them up: the user would see "<<missing loc key>>".

@@ -27,14 +27,22 @@ int RunLint(const std::vector<std::string>& paths, const LintOptions& options, c
   nlohmann::json files = nlohmann::json::array();
   for (const std::string& path : paths) {
     const std::string label = InputLabel(path);
-    const std::optional<std::string> bytes = ReadInput(path, io);
+    std::optional<std::string> bytes = ReadInput(path, io);
     if (!bytes) {
       unreadable = true;
       if (options.json) files.push_back({{"file", label}, {"readable", false}});
       continue;
     }
-    DictionaryReport report = LintDictionary(*bytes);
-    if (options.launcher_keys) CheckLauncherKeys(*bytes, report);
+    // The launcher's keys are examined in the dictionary that lint loads,
+    // and their findings made once the bytes are gone: check holds no more
+    // at a time than lint.
+    LauncherKeyCheck launcher_keys;
+    DictionaryReport report =
+        options.launcher_keys
+            ? LintDictionary(*bytes, [&](LoadedDictionary& loaded) { launcher_keys.Examine(loaded); })
+            : LintDictionary(*bytes);
+    bytes.reset();
+    if (options.launcher_keys) launcher_keys.AddFindings(report);
     const Counts c = CountOf(report.findings);
     total.errors += c.errors;
     total.warnings += c.warnings;

@@ -20,12 +20,13 @@
 #include "tools/vexword/dictionary_file.h"
 #include "tools/vexword/entry_text.h"
 #include "tools/vexword/launcher_key_check.h"
-#include "tools/vexword/output_file.h"
 #include "tools/vexword/packed_entries.h"
 #include "tools/vexword/po_charset.h"
 #include "tools/vexword/po_file.h"
 #include "tools/vexword/po_key_marker.h"
 #include "tools/vexword/po_text.h"
+#include "tools/vexword/text_dictionary.h"
+#include "tools/vexword/tool_output.h"
 #include "tools/vexword/tool_version.h"
 
 namespace vexword {
@@ -121,26 +122,28 @@ PoEntry EntryFor(const std::string& key, std::optional<LoadedDictionary>& source
 template <typename NextEntry>
 int WritePoFile(const std::string& path, const std::string& header, NextEntry next,
                 const ToolIo& io) {
-  OutputFile output(path, io);
-  std::string chunk = WritePo(header, {});
-  bool written = output.IsOpen();
-  while (written) {
-    const std::optional<PoEntry> entry = next();
-    if (!entry) break;
-    AppendPoEntry(chunk, *entry);
-    if (chunk.size() >= kChunk) {
-      written = static_cast<bool>(
-          output.Stream().write(chunk.data(), static_cast<std::streamsize>(chunk.size())));
-      chunk.clear();
+  return ProducingOutput([&] {
+    StreamedOutput output(path, io);
+    std::string chunk = WritePo(header, {});
+    bool written = output.IsOpen();
+    while (written) {
+      const std::optional<PoEntry> entry = next();
+      if (!entry) break;
+      AppendPoEntry(chunk, *entry);
+      if (chunk.size() >= kChunk) {
+        written = static_cast<bool>(
+            output.Stream().write(chunk.data(), static_cast<std::streamsize>(chunk.size())));
+        chunk.clear();
+      }
     }
-  }
-  if (!written ||
-      !output.Stream().write(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
-      !output.Close() || !output.Commit()) {
-    io.err << "vexword: " << path << ": cannot write the file\n";
-    return kExitCannotWrite;
-  }
-  return 0;
+    if (!written ||
+        !output.Stream().write(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
+        !output.Close()) {
+      io.err << "vexword: " << path << ": cannot write the file\n";
+      return kExitCannotWrite;
+    }
+    return output.Commit() ? 0 : kExitCannotWrite;
+  });
 }
 
 }  // namespace
@@ -255,14 +258,12 @@ class PoImport {
     if (!ReadAll(po)) return kExitBadInput;
     if (ReportProblems()) return kExitFindings;
     ReportLeftOut();
-    if (const int failed = WriteRest(dictionary); failed != 0) return failed;
+    if (const int failed = ProducingOutput([&] { return WriteRest(dictionary); }); failed != 0) {
+      return failed;
+    }
     entries_ = PackedEntries();
     if (const int refused = CheckWritten(); refused != 0) return refused;
-    if (!output_.Commit()) {
-      io_.err << "vexword: " << dictionary << ": cannot write the file\n";
-      return kExitCannotWrite;
-    }
-    return 0;
+    return output_.Commit() ? 0 : kExitCannotWrite;
   }
 
  private:
@@ -375,12 +376,7 @@ class PoImport {
   void AppendLine(const BinaryEntry& e) {
     // Without entries, no byte-order mark either: read back from byte 0, a
     // mark alone is a line of its own and would become an entry.
-    if (digests_.size() == 1) chunk_ += "\xFF\xFE";
-    for (const char16_t u :
-         u"\"$$$" + KeyText(e.key) + u"=" + EntryValueText(e.value) + u"\"\r\n") {
-      chunk_ += static_cast<char>(u & 0xFF);
-      chunk_ += static_cast<char>(u >> 8);
-    }
+    AppendTextDictionaryLine(e, digests_.size() == 1, chunk_);
     if (chunk_.size() >= kChunk && output_.IsOpen()) {
       output_.Stream().write(chunk_.data(), static_cast<std::streamsize>(chunk_.size()));
       chunk_.clear();
@@ -466,7 +462,7 @@ class PoImport {
   std::string label_;
   const ImportOptions& options_;
   const ToolIo& io_;
-  OutputFile output_;
+  StreamedOutput output_;
   std::vector<LintFinding> problems_;
   std::vector<std::pair<std::uint64_t, std::uint32_t>> key_digests_;  // with their lines
   std::vector<std::uint64_t> digests_;

@@ -1,9 +1,7 @@
 #include "tools/vexword/po_text.h"
 
-#include <cstdint>
-#include <cstdio>
-
 #include "dictionary/value_decoding.h"
+#include "dictionary/value_encoding.h"
 #include "platform/text.h"
 #include "tools/vexword/entry_text.h"
 
@@ -14,26 +12,6 @@ bool IsSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDFFF; }
 bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-void AppendEntity(std::u16string& out, char16_t unit) {
-  char text[16];
-  std::snprintf(text, sizeof text, "#{U+%04X}", static_cast<unsigned>(unit));
-  for (const char* p = text; *p != '\0'; ++p) out += static_cast<char16_t>(*p);
-}
-
-// True when the "#" at value[i] begins what the entity decoding replaces,
-// so that it must be written as an entity itself. A "#{x}" that is no
-// entity stays as typed. The written text can differ from the value before
-// the first "}" only by escapes, each beginning with a "#", which no entity
-// holds: so the value alone decides.
-bool StartsEntity(const std::u16string& value, std::size_t i) {
-  if (i + 1 >= value.size() || value[i + 1] != u'{') return false;
-  const std::size_t close = value.find(u'}', i + 2);
-  if (close == std::u16string::npos) return false;
-  const std::u16string decoded = varnel_private::DecodeEntitiesOnly(
-      value.data() + i, static_cast<std::uint32_t>(close + 1 - i));
-  return decoded.compare(0, 2, u"#{") != 0;
-}
-
 }  // namespace
 
 std::string PoTextOfValue(const std::u16string& value, bool one_line) {
@@ -41,17 +19,18 @@ std::string PoTextOfValue(const std::u16string& value, bool one_line) {
   for (std::size_t i = 0; i < value.size(); ++i) {
     const char16_t u = value[i];
     const bool at_end = i == 0 || i + 1 == value.size();
-    if (u == u'#' && StartsEntity(value, i)) {
+    if (varnel_private::StartsEntity(value.data(), static_cast<std::uint32_t>(value.size()),
+                                     static_cast<std::uint32_t>(i))) {
       text += u"#{U+23}";
     } else if (u == u'\n' && (at_end || one_line)) {
       text += u"#{lf}";
     } else if ((u < 0x20 && u != u'\t' && u != u'\n') || u == 0x7F) {
-      AppendEntity(text, u);
+      varnel_private::AppendUnitEntity(text, u);
     } else if (IsHigh(u) && i + 1 < value.size() && IsLow(value[i + 1])) {
       text += value.substr(i, 2);
       ++i;
     } else if (IsSurrogate(u)) {
-      AppendEntity(text, u);
+      varnel_private::AppendUnitEntity(text, u);
     } else {
       text += u;
     }

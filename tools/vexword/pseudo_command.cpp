@@ -9,6 +9,7 @@
 #include "tools/vexword/entry_text.h"
 #include "tools/vexword/pseudo_text.h"
 #include "tools/vexword/text_dictionary.h"
+#include "tools/vexword/tool_output.h"
 
 namespace vexword {
 
@@ -45,7 +46,7 @@ int RunPseudo(const std::string& in_path, const std::string& out_path, const Too
            << (extras == 1 ? " extra text is" : " extra texts are")
            << " left out (a text dictionary cannot hold them)\n";
   }
-  const std::string bytes = TextDictionaryBytes(entries);
+  const std::string bytes = ProducingOutput([&] { return TextDictionaryBytes(entries); });
   if (!LoadsBackExactly(bytes, entries)) {
     io.err << "vexword: the pseudo-localized dictionary does not load back to its entries (a "
               "text over the limits?); nothing written\n";

@@ -67,8 +67,11 @@ LocaleRow CheckLocale(const std::string& folder, const std::string& locale, cons
     row.unreadable = reason;
     return row;
   }
-  row.report = LintDictionary(*bytes);
-  CheckLauncherKeys(*bytes, row.report);
+  // The launcher's keys are examined in the dictionary that lint loads.
+  LauncherKeyCheck launcher_keys;
+  row.report =
+      LintDictionary(*bytes, [&](LoadedDictionary& loaded) { launcher_keys.Examine(loaded); });
+  launcher_keys.AddFindings(row.report);
   return row;
 }
 

@@ -22,18 +22,21 @@ EntryMap ByKey(const std::vector<BinaryEntry>& entries) {
 
 }  // namespace
 
+void AppendTextDictionaryLine(const BinaryEntry& entry, bool first, std::string& bytes) {
+  if (first) bytes += "\xFF\xFE";
+  for (const char16_t u :
+       u"\"$$$" + KeyText(entry.key) + u"=" + EntryValueText(entry.value) + u"\"\r\n") {
+    bytes += static_cast<char>(u & 0xFF);
+    bytes += static_cast<char>(u >> 8);
+  }
+}
+
 std::string TextDictionaryBytes(const std::vector<BinaryEntry>& entries) {
   // Without entries, no byte-order mark either: read back from byte 0, a
   // mark alone is a line of its own and would become an entry.
-  if (entries.empty()) return std::string();
-  std::u16string text;
-  for (const BinaryEntry& e : entries) {
-    text += u"\"$$$" + KeyText(e.key) + u"=" + EntryValueText(e.value) + u"\"\r\n";
-  }
-  std::string bytes = "\xFF\xFE";
-  for (const char16_t u : text) {
-    bytes += static_cast<char>(u & 0xFF);
-    bytes += static_cast<char>(u >> 8);
+  std::string bytes;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    AppendTextDictionaryLine(entries[i], i == 0, bytes);
   }
   return bytes;
 }

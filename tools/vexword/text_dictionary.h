@@ -15,6 +15,11 @@ namespace vexword {
 // are not written. No entries give no bytes at all.
 std::string TextDictionaryBytes(const std::vector<varnel_private::BinaryEntry>& entries);
 
+// Appends the entry's line of that form to `bytes`, after the byte-order
+// mark when `first`.
+void AppendTextDictionaryLine(const varnel_private::BinaryEntry& entry, bool first,
+                              std::string& bytes);
+
 // True when `bytes` load cleanly to exactly `entries` (keys, values and
 // extra texts, in any order).
 bool LoadsBackExactly(const std::string& bytes,

@@ -8,7 +8,12 @@ std::optional<std::string> ReadInput(const std::string& path, const ToolIo& io) 
   if (path != kStandardInputName) return ReadFileBytes(path, io.err);
   std::optional<std::string> bytes;
   if (io.read_standard_input) bytes = io.read_standard_input();
-  if (!bytes) io.err << "vexword: cannot read standard input\n";
+  if (!bytes) {
+    io.err << "vexword: cannot read standard input\n";
+  } else if (bytes->size() > LargestInputBytes()) {
+    io.err << TooLargeMessage(InputLabel(path), LargestInputBytes());
+    bytes.reset();
+  }
   return bytes;
 }
 
@@ -17,18 +22,6 @@ std::optional<LoadedDictionary> LoadInput(const std::string& path, const ToolIo&
   const std::optional<std::string> bytes = ReadInput(path, io);
   if (!bytes) return std::nullopt;
   return LoadDictionary(*bytes);
-}
-
-int WriteOutput(const std::string& path, const std::string& bytes, const ToolIo& io) {
-  if (path == kStandardInputName) {
-    io.out << bytes;
-    return 0;
-  }
-  if (!WriteFileWhole(path, bytes)) {
-    io.err << "vexword: " << path << ": cannot write the file\n";
-    return kExitCannotWrite;
-  }
-  return 0;
 }
 
 std::string InputLabel(const std::string& path) {

@@ -15,6 +15,8 @@ struct ToolIo {
   std::ostream& out;
   std::ostream& err;
   // Standard input, read whole in binary; nullopt when it cannot be read.
+  // An input that goes on past LargestInputBytes() may stop a little after
+  // that; it is refused.
   std::function<std::optional<std::string>()> read_standard_input;
 };
 
@@ -28,10 +30,6 @@ std::optional<std::string> ReadInput(const std::string& path, const ToolIo& io);
 // Loads `path` in block mode straight from the file, as the launcher does
 // (standard input for "-", read whole); nullopt with a message on io.err.
 std::optional<LoadedDictionary> LoadInput(const std::string& path, const ToolIo& io);
-
-// Writes `bytes` as the whole file `path` ("-": standard output, io.out);
-// 0, or kExitCannotWrite with a message on io.err.
-int WriteOutput(const std::string& path, const std::string& bytes, const ToolIo& io);
 
 // How findings name the input: the path, or "<stdin>".
 std::string InputLabel(const std::string& path);

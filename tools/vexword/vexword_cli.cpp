@@ -10,6 +10,7 @@
 #include "tools/vexword/lint_command.h"
 #include "tools/vexword/po_commands.h"
 #include "tools/vexword/pseudo_command.h"
+#include "tools/vexword/tool_output.h"
 #include "tools/vexword/tool_version.h"
 
 namespace vexword {
@@ -218,7 +219,7 @@ int RunVexword(const std::vector<std::string>& arguments, const ToolIo& io) {
     io.err << "vexword: a subcommand is required\n" << app.help();
     return kExitBadInput;
   }
-  return chosen->run(a, io);
+  return RunWithinMemory([&] { return chosen->run(a, io); }, io.err);
 }
 
 int RunVexword(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
