@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dictionary/prefetch.h"
+#include "dictionary/unit_scan.h"
 
 namespace varnel_private {
 
@@ -104,7 +105,7 @@ class KeyIndex {
       const unsigned stop = empty & (0u - empty);  // the first empty slot's bit, or 0
       for (unsigned candidates = stop != 0 ? equal & (stop - 1) : equal; candidates != 0;
            candidates &= candidates - 1) {
-        const std::uint32_t number = group[LowestBit(candidates)].number;
+        const std::uint32_t number = group[unit_scan::LowestSetBit(candidates)].number;
         if (match(number)) return number;
       }
       if (stop != 0) return kEmpty;
@@ -148,20 +149,6 @@ class KeyIndex {
   static unsigned Bits(bool b0, bool b1, bool b2, bool b3) noexcept {
     return static_cast<unsigned>(b0) | static_cast<unsigned>(b1) << 1 |
            static_cast<unsigned>(b2) << 2 | static_cast<unsigned>(b3) << 3;
-  }
-
-  // The position of the lowest set bit of `bits` (not 0).
-  static unsigned LowestBit(unsigned bits) noexcept {
-#if defined(__GNUC__)
-    return static_cast<unsigned>(__builtin_ctz(bits));
-#else
-    unsigned k = 0;
-    while ((bits & 1u) == 0) {
-      bits >>= 1;
-      ++k;
-    }
-    return k;
-#endif
   }
 
   void Rehash(std::size_t capacity);
