@@ -98,10 +98,9 @@ class KeyIndex {
     // order, as a slot-by-slot walk would try them.
     while (i + kGroup <= slots_.size()) {
       const Item* group = slots_.data() + i;
-      const unsigned empty = Bits(group[0].number == kEmpty, group[1].number == kEmpty,
-                                  group[2].number == kEmpty, group[3].number == kEmpty);
-      const unsigned equal = Bits(group[0].hash == hash, group[1].hash == hash,
-                                  group[2].hash == hash, group[3].hash == hash);
+      unsigned empty = 0;
+      unsigned equal = 0;
+      GroupFlags(group, hash, &empty, &equal);
       const unsigned stop = empty & (0u - empty);  // the first empty slot's bit, or 0
       for (unsigned candidates = stop != 0 ? equal & (stop - 1) : equal; candidates != 0;
            candidates &= candidates - 1) {
@@ -145,11 +144,31 @@ class KeyIndex {
     return h ^ (h >> 29);
   }
 
-  // Four flags as the bits 0 to 3.
-  static unsigned Bits(bool b0, bool b1, bool b2, bool b3) noexcept {
-    return static_cast<unsigned>(b0) | static_cast<unsigned>(b1) << 1 |
-           static_cast<unsigned>(b2) << 2 | static_cast<unsigned>(b3) << 3;
+  // For the kGroup slots from `group`, bit k of `*empty` says whether slot
+  // k is empty and bit k of `*equal` whether it holds `hash`.
+  static void GroupFlags(const Item* group, std::uint32_t hash, unsigned* empty,
+                         unsigned* equal) noexcept {
+    static_assert(sizeof(Item) == 8 && kGroup == 4, "four slots are two 16-byte lanes");
+#if defined(VARNEL_SCAN_SSE2)
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group + 2));
+    // The four hashes, then the four numbers, each in one register.
+    const __m128i hashes = _mm_castps_si128(
+        _mm_shuffle_ps(_mm_castsi128_ps(low), _mm_castsi128_ps(high), _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128i numbers = _mm_castps_si128(
+        _mm_shuffle_ps(_mm_castsi128_ps(low), _mm_castsi128_ps(high), _MM_SHUFFLE(3, 1, 3, 1)));
+    *empty = static_cast<unsigned>(
+        _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(numbers, _mm_set1_epi32(-1)))));
+    *equal = static_cast<unsigned>(_mm_movemask_ps(
+        _mm_castsi128_ps(_mm_cmpeq_epi32(hashes, _mm_set1_epi32(static_cast<int>(hash))))));
+#else
+    *empty = Bit(group[0].number == kEmpty, 0) | Bit(group[1].number == kEmpty, 1) |
+             Bit(group[2].number == kEmpty, 2) | Bit(group[3].number == kEmpty, 3);
+    *equal = Bit(group[0].hash == hash, 0) | Bit(group[1].hash == hash, 1) |
+             Bit(group[2].hash == hash, 2) | Bit(group[3].hash == hash, 3);
+#endif
   }
+  static unsigned Bit(bool flag, unsigned k) noexcept { return static_cast<unsigned>(flag) << k; }
 
   void Rehash(std::size_t capacity);
   static void Place(std::vector<Item>& slots, Item item) noexcept;
