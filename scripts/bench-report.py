@@ -113,6 +113,12 @@ def same_unit(a, b):
     return fmt_time(a).split()[-1] == fmt_time(b).split()[-1]
 
 
+def fmt_bytes(v):
+    if v is None:
+        return "–"
+    return f"{v / 1e9:.3g} GB" if v >= 1e9 else f"{v / 1e6:.3g} MB"
+
+
 def fmt(v, digits=3):
     return "–" if v is None else f"{v:.{digits}g}"
 
@@ -200,7 +206,7 @@ def tables(results, first):
             size = counter(results, "load", form, n, "file_bytes")
             r, rr = paired(lt, rw)
             out.append(f"| {size_label(n)} | {label} | "
-                       f"{'–' if size is None else f'{size / 1e6:.3g} MB'} | {fmt_time_range(lt)} | "
+                       f"{fmt_bytes(size)} | {fmt_time_range(lt)} | "
                        f"{'–' if bps is None else f'{bps / 1e6:.0f}'} | "
                        f"{fmt(None if t is None else t / n)} | {fmt_time_range(rw)} | "
                        f"{fmt_ratio_range(r, rr)} |")
@@ -391,7 +397,8 @@ def target_rows(results, first):
     ]
     rows = ["### Targets", "",
             "The worst median ratio over the sizes named (all sizes when none are named; the size "
-            "where it occurs in brackets), with the range of that ratio over the rounds or runs. "
+            "where it occurs after “at”), with the range of that ratio over the rounds or runs in "
+            "brackets. "
             "Each load target is measured twice: in one process against the warm read (the "
             "limit of moving the bytes), and as the first load in a fresh process against one "
             "read into new memory in a fresh process (what the launcher pays).", "",
