@@ -1,8 +1,11 @@
 // The dictionary engine against its peers on the same entries: loads (text in
-// both encodings, binary 2.7) against one read of the file; lookups with the
-// string table's copy-out to UTF-8 against std::unordered_map with the same
-// copy-out and against gettext; heap held after a load against the binary
-// file's size.
+// both encodings, binary 2.7) against one read of the file into a warm
+// buffer; lookups with the string table's copy-out to UTF-8 against
+// std::unordered_map with the same copy-out and against gettext; heap held
+// after a load against the binary file's size. Contender and peer run in
+// rounds, one after the other, so that both meet the same machine; the
+// report takes the median of the rounds and quotes their range. (The first
+// load in a fresh process is measured by qarn_first_load.)
 #include <benchmark/benchmark.h>
 #include <libintl.h>
 
@@ -17,6 +20,7 @@
 
 #include "bench/catalog_files.h"
 #include "bench/counting_allocator.h"
+#include "bench/load_dictionary.h"
 #include "bench/registration.h"
 #include "bench/workload.h"
 #include "dictionary/code_page_conversion.h"
@@ -62,15 +66,6 @@ bool Usable(benchmark::State& state, const Workload& w, Form form) {
     return false;
   }
   return true;
-}
-
-// As the launcher loads: the engine's own file stream, block mode.
-std::unique_ptr<VexwordDictionary> LoadDictionary(const std::string& path) {
-  const platform::Utf16Text wide = platform::utf8_to_utf16(path.c_str());
-  varnel::ifstream in(wide.get());
-  auto dictionary = std::make_unique<VexwordDictionary>(true);
-  dictionary->Load(&in);
-  return dictionary;
 }
 
 // The string table's copy-out buffer; values are far shorter.
@@ -153,7 +148,7 @@ void BM_Load(benchmark::State& state, std::size_t size, Form form) {
   const std::string& path = PathOf(w, form);
   bool checked = false;
   for (auto _ : state) {
-    std::unique_ptr<VexwordDictionary> dictionary = LoadDictionary(path);
+    std::unique_ptr<VexwordDictionary> dictionary = LoadDictionaryFile(path);
     benchmark::DoNotOptimize(dictionary.get());
     state.PauseTiming();  // teardown is not part of a load
     if (!checked && !Verified(state, w, *dictionary)) break;
@@ -167,8 +162,9 @@ void BM_Load(benchmark::State& state, std::size_t size, Form form) {
                           static_cast<std::int64_t>(BytesOf(w, form)));
 }
 
-// A page-aligned buffer: a read into a buffer 16 bytes past a page boundary
-// (what new char[n] gives for large n) runs at a third of the speed here.
+// A page-aligned buffer. A buffer 16 bytes past a page boundary (what
+// new char[n] gives for large n) read 26-37 % slower warm on this machine,
+// and 1-6 % slower into new pages: the peer takes the faster one.
 struct PageBuffer {
   static constexpr std::size_t kPage = 4096;
   struct Free {
@@ -186,28 +182,12 @@ void SetReadCounters(benchmark::State& state, const Workload& w, Form form) {
                           static_cast<std::int64_t>(BytesOf(w, form)));
 }
 
-// The physical limit of a load: open, size, one read of the whole file into
-// a page-aligned buffer of fresh memory (allocated in the timed part, freed
-// with the timer paused), as a load must fill memory it has just obtained.
-void BM_ReadFresh(benchmark::State& state, std::size_t size, Form form) {
-  const Workload& w = WorkloadFor(size);
-  if (!Usable(state, w, form)) return;
-  const std::string& path = PathOf(w, form);
-  for (auto _ : state) {
-    std::ifstream in(path, std::ios::binary);
-    const auto bytes = static_cast<std::size_t>(std::filesystem::file_size(path));
-    PageBuffer buffer(bytes);
-    in.read(buffer.data.get(), static_cast<std::streamsize>(bytes));
-    benchmark::DoNotOptimize(buffer.data.get()[bytes - 1]);
-    state.PauseTiming();
-    buffer.data.reset();
-    state.ResumeTiming();
-  }
-  SetReadCounters(state, w, form);
-}
-
-// The same read into one page-aligned buffer touched before timing starts:
-// the bare cost of moving the bytes, with no page faults.
+// The limit of a load: open, size, one read of the whole file into one
+// page-aligned buffer touched before timing starts, the bare cost of moving
+// the bytes, with no page faults. (A "fresh" buffer allocated in the timed
+// part is no steadier peer: below glibc's mmap threshold, which rises after
+// the first large free, it is recycled heap, and above it most of its time
+// is page faults.)
 void BM_ReadWarm(benchmark::State& state, std::size_t size, Form form) {
   const Workload& w = WorkloadFor(size);
   if (!Usable(state, w, form)) return;
@@ -233,7 +213,7 @@ void BM_EngineLookup(benchmark::State& state, std::size_t size, Form form, bool 
   Loaded& loaded = LoadedFor(w);
   auto& dictionary = form == Form::kBinary ? loaded.from_binary : loaded.from_text;
   if (!dictionary) {
-    dictionary = LoadDictionary(PathOf(w, form));
+    dictionary = LoadDictionaryFile(PathOf(w, form));
     if (!Verified(state, w, *dictionary)) {
       dictionary.reset();
       return;
@@ -325,7 +305,7 @@ void BM_EngineMemory(benchmark::State& state, std::size_t size, Form form) {
   g_loaded = Loaded{};  // nothing else of this size in the heap's way
   for (auto _ : state) {
     const HeapCounts before = CurrentHeap();
-    std::unique_ptr<VexwordDictionary> dictionary = LoadDictionary(PathOf(w, form));
+    std::unique_ptr<VexwordDictionary> dictionary = LoadDictionaryFile(PathOf(w, form));
     const HeapCounts after = CurrentHeap();
     SetMemoryCounters(state, w, before, after);
   }
@@ -344,57 +324,58 @@ void BM_MapMemory(benchmark::State& state, std::size_t size) {
 // Fewer, fixed iterations where one iteration is long.
 void Sized(benchmark::internal::Benchmark* b, std::size_t size) {
   b->UseRealTime()->Unit(benchmark::kMicrosecond);
-  if (size >= 1000000) {
+  if (size > kLargestFullSize) {
+    b->Iterations(1);
+  } else if (size >= 1000000) {
     b->Iterations(3);
   } else if (size >= 100000) {
     b->Iterations(10);
   } else {
-    b->MinTime(0.2);
+    b->MinTime(0.1);
   }
 }
 
-// Short runs, median of five: the lookups of one size are far apart in time,
-// and the machine may be shared.
+// Short runs: one per round, the rounds of all contenders interleaved.
 void Lookups(benchmark::internal::Benchmark* b) {
-  b->UseRealTime()
-      ->Unit(benchmark::kNanosecond)
-      ->MinTime(0.05)
-      ->Repetitions(5)
-      ->ReportAggregatesOnly(true);
+  b->UseRealTime()->Unit(benchmark::kNanosecond)->MinTime(0.05);
 }
 
 }  // namespace
 
-void RegisterDictionaryBenchmarks(const std::vector<std::size_t>& sizes) {
+void RegisterDictionaryBenchmarks(const std::vector<std::size_t>& sizes, int rounds) {
   for (const std::size_t n : sizes) {
     const std::string at = "/" + std::to_string(n);
-    for (const Form form : {Form::kAnsi, Form::kUtf16, Form::kBinary}) {
-      Sized(benchmark::RegisterBenchmark(("load/" + std::string(NameOf(form)) + at).c_str(),
-                                         BM_Load, n, form),
-            n);
-      Sized(benchmark::RegisterBenchmark(("read_fresh/" + std::string(NameOf(form)) + at).c_str(),
-                                         BM_ReadFresh, n, form),
-            n);
-      Sized(benchmark::RegisterBenchmark(("read_warm/" + std::string(NameOf(form)) + at).c_str(),
-                                         BM_ReadWarm, n, form),
-            n);
-    }
-    for (const bool hit : {true, false}) {
-      const std::string kind = hit ? "hit" : "miss";
-      for (const Form form : {Form::kAnsi, Form::kBinary}) {
-        const std::string from = form == Form::kBinary ? "binary" : "text";
-        Lookups(benchmark::RegisterBenchmark(("lookup_" + kind + "/engine_" + from + at).c_str(),
-                                             BM_EngineLookup, n, form, hit, true));
+    for (int r = 1; r <= rounds; ++r) {
+      const std::string round = at + "/round:" + std::to_string(r);
+      for (const Form form : {Form::kAnsi, Form::kUtf16, Form::kBinary}) {
+        const std::string name = NameOf(form);
+        Sized(benchmark::RegisterBenchmark(("load/" + name + round).c_str(), BM_Load, n, form), n);
+        Sized(benchmark::RegisterBenchmark(("read_warm/" + name + round).c_str(), BM_ReadWarm, n,
+                                           form),
+              n);
       }
-      Lookups(benchmark::RegisterBenchmark(("lookup_" + kind + "/unordered_map" + at).c_str(),
-                                           BM_MapLookup, n, hit, true));
-      Lookups(benchmark::RegisterBenchmark(("lookup_" + kind + "/gettext" + at).c_str(),
-                                           BM_GettextLookup, n, hit));
     }
-    Lookups(benchmark::RegisterBenchmark(("lookup_hit_nocopy/engine_binary" + at).c_str(),
-                                         BM_EngineLookup, n, Form::kBinary, true, false));
-    Lookups(benchmark::RegisterBenchmark(("lookup_hit_nocopy/unordered_map" + at).c_str(),
-                                         BM_MapLookup, n, true, false));
+    if (n > kLargestFullSize) continue;  // loads only
+    for (int r = 1; r <= rounds; ++r) {
+      const std::string round = at + "/round:" + std::to_string(r);
+      for (const bool hit : {true, false}) {
+        const std::string kind = hit ? "hit" : "miss";
+        for (const Form form : {Form::kAnsi, Form::kBinary}) {
+          const std::string from = form == Form::kBinary ? "binary" : "text";
+          Lookups(
+              benchmark::RegisterBenchmark(("lookup_" + kind + "/engine_" + from + round).c_str(),
+                                           BM_EngineLookup, n, form, hit, true));
+        }
+        Lookups(benchmark::RegisterBenchmark(("lookup_" + kind + "/unordered_map" + round).c_str(),
+                                             BM_MapLookup, n, hit, true));
+        Lookups(benchmark::RegisterBenchmark(("lookup_" + kind + "/gettext" + round).c_str(),
+                                             BM_GettextLookup, n, hit));
+      }
+      Lookups(benchmark::RegisterBenchmark(("lookup_hit_nocopy/engine_binary" + round).c_str(),
+                                           BM_EngineLookup, n, Form::kBinary, true, false));
+      Lookups(benchmark::RegisterBenchmark(("lookup_hit_nocopy/unordered_map" + round).c_str(),
+                                           BM_MapLookup, n, true, false));
+    }
     for (const Form form : {Form::kBinary, Form::kAnsi}) {
       benchmark::RegisterBenchmark(("memory/engine_" + std::string(NameOf(form)) + at).c_str(),
                                    BM_EngineMemory, n, form)

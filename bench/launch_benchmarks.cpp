@@ -137,18 +137,21 @@ void BM_BareCallsUpdater(benchmark::State& state) {
 
 }  // namespace
 
-void RegisterLaunchBenchmarks() {
-  for (auto* b : {
-           benchmark::RegisterBenchmark("launch/request_applet", BM_LaunchRequestApplet),
-           benchmark::RegisterBenchmark("launch/bare_calls_applet", BM_BareCallsApplet),
-           benchmark::RegisterBenchmark("launch/request_updater", BM_LaunchRequestUpdater),
-           benchmark::RegisterBenchmark("launch/bare_calls_updater", BM_BareCallsUpdater),
-       }) {
-    b->UseRealTime()
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(0.2)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true);
+void RegisterLaunchBenchmarks(int rounds) {
+  for (int r = 1; r <= rounds; ++r) {
+    const std::string round = "/round:" + std::to_string(r);
+    for (auto* b : {
+             benchmark::RegisterBenchmark(("launch/request_applet" + round).c_str(),
+                                          BM_LaunchRequestApplet),
+             benchmark::RegisterBenchmark(("launch/bare_calls_applet" + round).c_str(),
+                                          BM_BareCallsApplet),
+             benchmark::RegisterBenchmark(("launch/request_updater" + round).c_str(),
+                                          BM_LaunchRequestUpdater),
+             benchmark::RegisterBenchmark(("launch/bare_calls_updater" + round).c_str(),
+                                          BM_BareCallsUpdater),
+         }) {
+      b->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(0.1);
+    }
   }
 }
 

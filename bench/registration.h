@@ -6,10 +6,12 @@
 
 namespace qarn_bench {
 
-// Loads, lookups and memory for each catalog size (ascending), with their peers.
-void RegisterDictionaryBenchmarks(const std::vector<std::size_t>& sizes);
+// Loads, lookups and memory for each catalog size (ascending), with their
+// peers, each contender once per round and the rounds interleaved. Sizes
+// above kLargestFullSize get the loads and their peer only.
+void RegisterDictionaryBenchmarks(const std::vector<std::size_t>& sizes, int rounds);
 
-// One launch request against the bare calls it needs.
-void RegisterLaunchBenchmarks();
+// One launch request against the bare calls it needs, in `rounds` rounds.
+void RegisterLaunchBenchmarks(int rounds);
 
 }  // namespace qarn_bench

@@ -31,11 +31,13 @@ std::unique_ptr<Workload> Build(std::size_t size) {
   }
 
   w->domain = "qarnbench" + std::to_string(size);
-  w->locale_dir = (folder / "locale").string();
-  const fs::path messages = folder / "locale" / "en_US" / "LC_MESSAGES";
-  fs::create_directories(messages);
-  WriteGettextCatalog(w->entries, (folder / "catalog.po").string(),
-                      (messages / (w->domain + ".mo")).string());
+  if (size <= kLargestFullSize) {
+    w->locale_dir = (folder / "locale").string();
+    const fs::path messages = folder / "locale" / "en_US" / "LC_MESSAGES";
+    fs::create_directories(messages);
+    WriteGettextCatalog(w->entries, (folder / "catalog.po").string(),
+                        (messages / (w->domain + ".mo")).string());
+  }
 
   Sequence random(size);
   for (std::size_t i = 0; i < Workload::kProbes; ++i) {

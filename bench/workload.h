@@ -11,13 +11,18 @@
 
 namespace qarn_bench {
 
+// Above this many entries a catalog is for the loads alone: it gets no
+// gettext catalog (msgfmt would take minutes) and no lookup benchmarks.
+constexpr std::size_t kLargestFullSize = 1000000;
+
 struct Workload {
   std::size_t size = 0;
   std::vector<CatalogEntry> entries;
   std::string ansi_path;
   std::string utf16_path;
   std::string binary_path;  // empty when the engine cannot write binary files
-  std::string locale_dir;   // gettext's folder: <dir>/en_US/LC_MESSAGES/<domain>.mo
+  std::string locale_dir;   // gettext's folder: <dir>/en_US/LC_MESSAGES/<domain>.mo;
+                            // empty above kLargestFullSize
   std::string domain;
   std::uintmax_t ansi_bytes = 0;
   std::uintmax_t utf16_bytes = 0;

@@ -13,14 +13,15 @@ BEGIN = "<!-- results:begin (written by scripts/bench-report.py) -->"
 END = "<!-- results:end -->"
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
-# Each target: (label, limit, measured against the fresh read, against the
-# warm read or None). The read-limit targets hold against the fresh read (a
-# load, too, fills memory it has just obtained); the warm read is stated
-# beside it.
-BIG = (100000, 1000000)
+def median(values):
+    v = sorted(values)
+    k = len(v)
+    return None if k == 0 else (v[k // 2] if k % 2 else (v[k // 2 - 1] + v[k // 2]) / 2)
 
 
 def load(path):
+    """Every run of each benchmark, by (group, variant, size): the rounds of
+    one contender share a key, in the order they ran."""
     with open(path) as f:
         data = json.load(f)
     results = {}
@@ -28,33 +29,63 @@ def load(path):
         parts = b["name"].split("/")
         size = int(parts[2]) if len(parts) > 2 and parts[2].isdigit() else None
         key = (parts[0], parts[1], size)
-        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
-            continue  # repeated benchmarks: the median stands for them
+        if b.get("run_type") == "aggregate":
+            continue
         if b.get("error_occurred"):
-            results[key] = {"error": b.get("error_message", "error")}
+            results[key] = [{"error": b.get("error_message", "error")}]
             continue
         entry = dict(b)
         entry["ns"] = b["real_time"] * UNIT_NS[b.get("time_unit", "ns")]
-        results[key] = entry
+        results.setdefault(key, []).append(entry)
     return data["context"], results
+
+
+def load_first(path):
+    """The fresh-process runs, by (what, form, size): lists of nanoseconds."""
+    if path is None or not os.path.exists(path):
+        return None
+    with open(path) as f:
+        data = json.load(f)
+    first = {"runs": data["runs"], "load_avg": (data["load_avg_before"], data["load_avg_after"])}
+    for key, entry in data["results"].items():
+        n, form, what = key.split("/")
+        first[(what, form, int(n))] = entry["ns"]
+    return first
 
 
 def sizes_of(results):
     return sorted({k[2] for k in results if k[2] is not None})
 
 
-def ns(results, group, variant, size):
+def runs(results, group, variant, size):
     r = results.get((group, variant, size))
-    return None if r is None or "error" in r else r["ns"]
+    return [] if r is None or any("error" in e for e in r) else [e["ns"] for e in r]
+
+
+def ns(results, group, variant, size):
+    return median(runs(results, group, variant, size))
+
+
+def spread(values):
+    return None if not values else (min(values), max(values))
 
 
 def counter(results, group, variant, size, name):
     r = results.get((group, variant, size))
-    return None if r is None or "error" in r else r.get(name)
+    if r is None or any("error" in e for e in r):
+        return None
+    return median([e[name] for e in r if name in e])
 
 
 def ratio(a, b):
     return None if a is None or b is None or b == 0 else a / b
+
+
+def paired(a, b):
+    """Run-by-run ratios of two interleaved series (round k of one against
+    round k of the other): their median and range."""
+    rs = [x / y for x, y in zip(a, b) if y]
+    return (median(rs), spread(rs)) if rs else (None, None)
 
 
 def fmt_time(v):
@@ -66,6 +97,28 @@ def fmt_time(v):
     return f"{v:.3g} ns"
 
 
+def fmt_time_range(values):
+    """Median with the range of the runs: "1.2 ms (1.1–1.4)"."""
+    if not values:
+        return "–"
+    m = median(values)
+    lo, hi = spread(values)
+    if len(values) == 1:
+        return fmt_time(m)
+    return f"{fmt_time(m)} ({fmt_time(lo).split()[0] if same_unit(lo, m) else fmt_time(lo)}–" \
+           f"{fmt_time(hi).split()[0] if same_unit(hi, m) else fmt_time(hi)})"
+
+
+def same_unit(a, b):
+    return fmt_time(a).split()[-1] == fmt_time(b).split()[-1]
+
+
+def fmt_bytes(v):
+    if v is None:
+        return "–"
+    return f"{v / 1e9:.3g} GB" if v >= 1e9 else f"{v / 1e6:.3g} MB"
+
+
 def fmt(v, digits=3):
     return "–" if v is None else f"{v:.{digits}g}"
 
@@ -74,12 +127,20 @@ def fmt_ratio(v):
     return "–" if v is None else f"{v:.2f}×"
 
 
+def fmt_ratio_range(value, rng):
+    if value is None:
+        return "–"
+    if rng is None or rng[0] == rng[1]:
+        return fmt_ratio(value)
+    return f"{value:.2f}× ({rng[0]:.2f}–{rng[1]:.2f})"
+
+
 def size_label(n):
     return f"{n // 1000000}M" if n >= 1000000 and n % 1000000 == 0 else (
         f"{n // 1000}k" if n >= 1000 and n % 1000 == 0 else str(n))
 
 
-def machine(context):
+def machine(context, first):
     cpu = "?"
     try:
         with open("/proc/cpuinfo") as f:
@@ -113,37 +174,84 @@ def machine(context):
         f"- Memory: {mem}; OS: {platform.system()} {platform.release()}",
         f"- Compiler: {compiler}; build: native preset (RelWithDebInfo, -O2 -g); "
         f"Google Benchmark library build type: {context.get('library_build_type', '?')}",
-        f"- Load average at the start of the run: {load_avg}",
+        f"- Load average (1, 5, 15 minutes) at the start of the run: {load_avg}" +
+        ("" if first is None else
+         "; at the start of the fresh-process runs: " +
+         ", ".join(f"{x:.1f}" for x in first["load_avg"][0]) + "; at their end: " +
+         ", ".join(f"{x:.1f}" for x in first["load_avg"][1])),
     ]
 
 
-def tables(context, results):
+FORMS = [("text_ansi", "text ANSI"), ("text_utf16", "text UTF-16"), ("binary_v27", "binary 2.7")]
+
+
+def tables(results, first):
     sizes = sizes_of(results)
     out = []
-    forms = [("text_ansi", "text ANSI"), ("text_utf16", "text UTF-16"), ("binary_v27", "binary 2.7")]
 
-    out += ["### Loads", "",
-            "Per-entry cost is the load time divided by the number of entries; linearity is "
-            "that cost relative to the same form at 10k.", "",
-            "| Entries | Form | File | Load | MB/s | ns/entry | Linearity | Read, fresh | "
-            "Read, warm | Load / fresh read | Load / warm read |",
-            "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
+    out += ["### Loads in one process", "",
+            "Each load against one read of the file into a warm buffer (the limit: the bare cost "
+            "of moving the bytes). Contender and peer ran in turn, round after round; times are "
+            "medians over the rounds with their range, and the ratio is the median of the "
+            "round-by-round ratios with their range. Per-entry cost is the load time divided by "
+            "the number of entries.", "",
+            "| Entries | Form | File | Load | MB/s | ns/entry | Read, warm | Load / warm read |",
+            "|---:|---|---:|---:|---:|---:|---:|---:|"]
     for n in sizes:
-        for form, label in forms:
-            t = ns(results, "load", form, n)
-            base = ns(results, "load", form, 10000)
-            per = None if t is None else t / n
-            per10k = None if base is None else base / 10000
-            rf = ns(results, "read_fresh", form, n)
-            rw = ns(results, "read_warm", form, n)
+        for form, label in FORMS:
+            lt = runs(results, "load", form, n)
+            rw = runs(results, "read_warm", form, n)
+            t = median(lt)
             bps = counter(results, "load", form, n, "bytes_per_second")
             size = counter(results, "load", form, n, "file_bytes")
+            r, rr = paired(lt, rw)
             out.append(f"| {size_label(n)} | {label} | "
-                       f"{'–' if size is None else f'{size / 1e6:.3g} MB'} | {fmt_time(t)} | "
-                       f"{'–' if bps is None else f'{bps / 1e6:.0f}'} | {fmt(per)} | "
-                       f"{fmt_ratio(ratio(per, per10k))} | {fmt_time(rf)} | {fmt_time(rw)} | "
-                       f"{fmt_ratio(ratio(t, rf))} | {fmt_ratio(ratio(t, rw))} |")
+                       f"{fmt_bytes(size)} | {fmt_time_range(lt)} | "
+                       f"{'–' if bps is None else f'{bps / 1e6:.0f}'} | "
+                       f"{fmt(None if t is None else t / n)} | {fmt_time_range(rw)} | "
+                       f"{fmt_ratio_range(r, rr)} |")
     out.append("")
+
+    if first is not None:
+        fsizes = sorted({k[2] for k in first if isinstance(k, tuple)})
+        out += ["### First load in a fresh process", "",
+                f"What the launcher and `vexword` pay: `qarn_first_load` started {first['runs']} "
+                "times per figure, each process loading the file once into its new heap (page "
+                "faults included), interleaved with a process that does one read of the file "
+                "into new page-aligned memory (open and size included), the order of the two "
+                "swapped on every other run. Page cache warm. Medians over the runs with their "
+                "range; the ratio is the median of the run-by-run ratios. Linearity is the "
+                "per-entry cost relative to the same form at 10k.", "",
+                "| Entries | Form | First load | ns/entry | Linearity | First read | "
+                "First load / first read |",
+                "|---:|---|---:|---:|---:|---:|---:|"]
+        for n in fsizes:
+            for form, label in FORMS:
+                e = first.get(("engine", form, n), [])
+                rd = first.get(("read", form, n), [])
+                if not e:
+                    continue
+                per = median(e) / n
+                base = first.get(("engine", form, 10000), [])
+                lin = None if not base else per / (median(base) / 10000)
+                r, rr = paired(e, rd)
+                out.append(f"| {size_label(n)} | {label} | {fmt_time_range(e)} | {fmt(per)} | "
+                           f"{fmt_ratio(lin)} | {fmt_time_range(rd)} | {fmt_ratio_range(r, rr)} |")
+        out.append("")
+        g_rows = [n for n in fsizes if first.get(("gettext", "mo", n))]
+        if g_rows:
+            out += ["gettext's first lookup in a fresh process (`bindtextdomain` and the first "
+                    "`dgettext`, which maps the `.mo` file and looks the key up), beside the "
+                    "engine's first load of the binary file:", "",
+                    "| Entries | gettext, first lookup | Engine, first binary load | "
+                    "Engine / gettext |", "|---:|---:|---:|---:|"]
+            for n in g_rows:
+                g = first[("gettext", "mo", n)]
+                e = first.get(("engine", "binary_v27", n), [])
+                r, rr = paired(e, g)
+                out.append(f"| {size_label(n)} | {fmt_time_range(g)} | {fmt_time_range(e)} | "
+                           f"{fmt_ratio_range(r, rr)} |")
+            out.append("")
 
     out += ["### Lookups", "",
             "Engine lookups are what the string table does for a key: `LookupNarrow` converts "
@@ -151,26 +259,29 @@ def tables(context, results):
             "stops); the `unordered_map` baseline does the same copy-out through the same "
             "routine; `dgettext` returns its UTF-8 text in place and does no copy. “No copy” rows "
             "leave the copy-out out on both sides (the map's `find` then touches no value; the "
-            "engine's `Lookup` handle still holds a copy of it). Medians of five "
-            "repetitions.", "",
+            "engine's `Lookup` handle still holds a copy of it). All contenders ran in turn, "
+            "round after round: times are medians over the rounds (range in brackets), ratios "
+            "the median of the round-by-round ratios.", "",
             "| Entries | Probe | Engine (text-loaded) | Engine (binary-loaded) | unordered_map | "
             "dgettext | Engine bin / map | Engine text / map | Engine bin / dgettext | "
             "Engine text / dgettext |",
             "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|"]
     for n in sizes:
+        if not runs(results, "lookup_hit", "unordered_map", n):
+            continue
         for group, label in (("lookup_hit", "hit"), ("lookup_miss", "miss")):
-            et = ns(results, group, "engine_text", n)
-            eb = ns(results, group, "engine_binary", n)
-            m = ns(results, group, "unordered_map", n)
-            g = ns(results, group, "gettext", n)
-            out.append(f"| {size_label(n)} | {label} | {fmt_time(et)} | {fmt_time(eb)} | "
-                       f"{fmt_time(m)} | {fmt_time(g)} | {fmt_ratio(ratio(eb, m))} | "
-                       f"{fmt_ratio(ratio(et, m))} | {fmt_ratio(ratio(eb, g))} | "
-                       f"{fmt_ratio(ratio(et, g))} |")
-        eb = ns(results, "lookup_hit_nocopy", "engine_binary", n)
-        m = ns(results, "lookup_hit_nocopy", "unordered_map", n)
-        out.append(f"| {size_label(n)} | hit, no copy | – | {fmt_time(eb)} | {fmt_time(m)} | – | "
-                   f"{fmt_ratio(ratio(eb, m))} | – | – | – |")
+            et = runs(results, group, "engine_text", n)
+            eb = runs(results, group, "engine_binary", n)
+            m = runs(results, group, "unordered_map", n)
+            g = runs(results, group, "gettext", n)
+            out.append(f"| {size_label(n)} | {label} | {fmt_time_range(et)} | "
+                       f"{fmt_time_range(eb)} | {fmt_time_range(m)} | {fmt_time_range(g)} | "
+                       f"{fmt_ratio_range(*paired(eb, m))} | {fmt_ratio_range(*paired(et, m))} | "
+                       f"{fmt_ratio_range(*paired(eb, g))} | {fmt_ratio_range(*paired(et, g))} |")
+        eb = runs(results, "lookup_hit_nocopy", "engine_binary", n)
+        m = runs(results, "lookup_hit_nocopy", "unordered_map", n)
+        out.append(f"| {size_label(n)} | hit, no copy | – | {fmt_time_range(eb)} | "
+                   f"{fmt_time_range(m)} | – | {fmt_ratio_range(*paired(eb, m))} | – | – | – |")
     out.append("")
 
     out += ["### Memory after load", "",
@@ -182,6 +293,8 @@ def tables(context, results):
             "|---:|---:|---:|---:|---:|---:|---:|---:|"]
     for n in sizes:
         fb = counter(results, "memory", "engine_binary_v27", n, "binary_file_bytes")
+        if fb is None:
+            continue
         pb = counter(results, "memory", "engine_binary_v27", n, "bytes_per_entry")
         pt = counter(results, "memory", "engine_text_ansi", n, "bytes_per_entry")
         pm = counter(results, "memory", "unordered_map", n, "bytes_per_entry")
@@ -189,7 +302,7 @@ def tables(context, results):
         rt = counter(results, "memory", "engine_text_ansi", n, "held_per_binary_byte")
         ab = counter(results, "memory", "engine_binary_v27", n, "allocations_per_entry")
         at = counter(results, "memory", "engine_text_ansi", n, "allocations_per_entry")
-        out.append(f"| {size_label(n)} | {'–' if fb is None else f'{fb / n:.1f} B/entry'} | "
+        out.append(f"| {size_label(n)} | {fb / n:.1f} B/entry | "
                    f"{fmt(pb, 4)} B/entry | {fmt(pt, 4)} B/entry | {fmt(pm, 4)} B/entry | "
                    f"{fmt_ratio(rb)} | {fmt_ratio(rt)} | {fmt(ab, 2)}, {fmt(at, 2)} |")
     out.append("")
@@ -197,117 +310,170 @@ def tables(context, results):
     out += ["### Launch request", "",
             "`qarn::run_launch_request` with the process start made a no-op, against the bare "
             "calls it needs: four existence tests, an exclusive create, one write of the same "
-            "byte count and the close (plus the unlink in updater mode).", "",
+            "byte count and the close (plus the unlink in updater mode). Request and bare calls "
+            "ran in turn, round after round.", "",
             "| Mode | Request | Bare calls | Request / bare |", "|---|---:|---:|---:|"]
     for mode, label in (("applet", "product applet"), ("updater", "updater")):
-        r = ns(results, "launch", f"request_{mode}", None)
-        b = ns(results, "launch", f"bare_calls_{mode}", None)
-        out.append(f"| {label} | {fmt_time(r)} | {fmt_time(b)} | {fmt_ratio(ratio(r, b))} |")
+        r = runs(results, "launch", f"request_{mode}", None)
+        b = runs(results, "launch", f"bare_calls_{mode}", None)
+        out.append(f"| {label} | {fmt_time_range(r)} | {fmt_time_range(b)} | "
+                   f"{fmt_ratio_range(*paired(r, b))} |")
     out.append("")
     return out
 
 
-def target_rows(results):
+def target_rows(results, first):
     sizes = sizes_of(results)
+    big = [n for n in sizes if n >= 100000]
+    fsizes = [] if first is None else sorted({k[2] for k in first if isinstance(k, tuple)})
+    fbig = [n for n in fsizes if n >= 100000]
 
     def worst(values):
-        values = [(v, n) for v, n in values if v is not None]
-        return max(values) if values else (None, None)
+        """The largest median ratio over the sizes, with its range and size."""
+        values = [(v, rng, n) for (v, rng), n in values if v is not None]
+        return max(values, key=lambda x: x[0]) if values else (None, None, None)
 
-    def over(f, at=None):
-        return worst((f(n), n) for n in (sizes if at is None else [n for n in sizes if n in at]))
+    def in_process(form):
+        return worst((paired(runs(results, "load", form, n), runs(results, "read_warm", form, n)),
+                      n) for n in big)
 
-    def load_vs(form, peer, at):
-        return over(lambda n: ratio(ns(results, "load", form, n), ns(results, peer, form, n)), at)
+    def fresh(form):
+        if first is None:
+            return (None, None, None)
+        return worst((paired(first.get(("engine", form, n), []), first.get(("read", form, n), [])),
+                      n) for n in fbig)
 
-    def lin(form):
-        a, b = ns(results, "load", form, 1000000), ns(results, "load", form, 10000)
-        return (ratio(None if a is None else a / 1e6, None if b is None else b / 1e4), 1000000)
+    def linearity(form):
+        if first is None or not first.get(("engine", form, 10000)):
+            return (None, None, None)
+        base = median(first[("engine", form, 10000)]) / 10000
+        vals = []
+        for n in (n for n in fsizes if n >= 1000000):
+            e = first.get(("engine", form, n), [])
+            if e:
+                per = [x / n / base for x in e]
+                vals.append(((median(per), spread(per)), n))
+        return worst(vals)
 
     def lookup(group, variant, peer):
-        return over(lambda n: ratio(ns(results, group, variant, n), ns(results, group, peer, n)))
+        return worst((paired(runs(results, group, variant, n), runs(results, group, peer, n)), n)
+                     for n in sizes)
 
-    launch = lambda mode: (ratio(ns(results, "launch", f"request_{mode}", None),
-                                 ns(results, "launch", f"bare_calls_{mode}", None)), None)
-    rows_in = [
-        ("binary v2 load / one read of the file (100k, 1M)", 1.2,
-         load_vs("binary_v27", "read_fresh", BIG), load_vs("binary_v27", "read_warm", BIG)),
-        ("text load (ANSI) / one read of the file (100k, 1M)", 6.0,
-         load_vs("text_ansi", "read_fresh", BIG), load_vs("text_ansi", "read_warm", BIG)),
-        ("text load (UTF-16) / one read of the file (100k, 1M)", 4.0,
-         load_vs("text_utf16", "read_fresh", BIG), load_vs("text_utf16", "read_warm", BIG)),
-        ("per-entry load cost at 1M / at 10k, text ANSI", 1.2, lin("text_ansi"), None),
-        ("per-entry load cost at 1M / at 10k, text UTF-16", 1.2, lin("text_utf16"), None),
-        ("per-entry load cost at 1M / at 10k, binary", 1.2, lin("binary_v27"), None),
-    ]
+    def launch(mode):
+        v, rng = paired(runs(results, "launch", f"request_{mode}", None),
+                        runs(results, "launch", f"bare_calls_{mode}", None))
+        return (v, rng, None)
+
+    def held():
+        vals = [(counter(results, "memory", "engine_binary_v27", n, "held_per_binary_byte"), n)
+                for n in sizes]
+        vals = [(v, None, n) for v, n in vals if v is not None]
+        return max(vals, key=lambda x: x[0]) if vals else (None, None, None)
+
+    at_big = ", ".join(size_label(n) for n in big) or "none measured"
+    at_fbig = ", ".join(size_label(n) for n in fbig) or "none measured"
+    at_lin = ", ".join(size_label(n) for n in fsizes if n >= 1000000) or "1M"
+    rows_in = []
+    for form, label, limit in (("binary_v27", "binary v2 load", 1.2),
+                               ("text_ansi", "text load (ANSI)", 6.0),
+                               ("text_utf16", "text load (UTF-16)", 4.0)):
+        rows_in.append((f"{label} / warm read, in one process ({at_big})", limit,
+                        in_process(form)))
+        rows_in.append((f"{label} / first read, first load in a fresh process ({at_fbig})", limit,
+                        fresh(form)))
+    for form, label in FORMS:
+        rows_in.append((f"first load per entry at {at_lin} / at 10k, fresh process, {label}", 1.2,
+                        linearity(form)))
     for group, probe in (("lookup_hit", "hit"), ("lookup_miss", "miss")):
         for variant, loaded in (("engine_binary", "binary-loaded"), ("engine_text", "text-loaded")):
             rows_in.append((f"lookup {probe} with copy-out / unordered_map with the same copy-out "
-                            f"({loaded})", 1.0, lookup(group, variant, "unordered_map"), None))
+                            f"({loaded})", 1.0, lookup(group, variant, "unordered_map")))
             rows_in.append((f"lookup {probe} with copy-out / dgettext ({loaded})", 1.0,
-                            lookup(group, variant, "gettext"), None))
+                            lookup(group, variant, "gettext")))
     rows_in += [
-        ("heap held after a binary load / binary file size", 2.0,
-         over(lambda n: counter(results, "memory", "engine_binary_v27", n,
-                                "held_per_binary_byte")), None),
-        ("launch request / its bare calls (product-applet mode)", 2.0, launch("applet"), None),
-        ("launch request / its bare calls (updater mode)", 2.0, launch("updater"), None),
+        ("heap held after a binary load / binary file size", 2.0, held()),
+        ("launch request / its bare calls (product-applet mode)", 2.0, launch("applet")),
+        ("launch request / its bare calls (updater mode)", 2.0, launch("updater")),
     ]
     rows = ["### Targets", "",
-            "The worst ratio over the sizes named (all sizes when none are named; the size where "
-            "it occurs in brackets). Loads are measured against one read into fresh memory, the "
-            "limit they are held to, and against one read into a warm buffer.", "",
-            "| Target | Limit | Measured | Against the warm read | Verdict |",
-            "|---|---:|---:|---:|---|"]
-    for label, limit, (value, n), warm in rows_in:
-        where = "" if n is None else f" ({size_label(n)})"
-        warm_text = "–"
-        if warm is not None:
-            warm_text = fmt_ratio(warm[0]) + ("" if warm[1] is None else f" ({size_label(warm[1])})")
+            "The worst median ratio over the sizes named (all sizes when none are named; the size "
+            "where it occurs after “at”), with the range of that ratio over the rounds or runs in "
+            "brackets. "
+            "Each load target is measured twice: in one process against the warm read (the "
+            "limit of moving the bytes), and as the first load in a fresh process against one "
+            "read into new memory in a fresh process (what the launcher pays).", "",
+            "| Target | Limit | Measured (range) | Verdict |",
+            "|---|---:|---:|---|"]
+    for label, limit, (value, rng, n) in rows_in:
+        where = "" if n is None else f" at {size_label(n)}"
         verdict = "–" if value is None else ("met" if value <= limit else "**missed**")
-        rows.append(f"| {label} | {limit:g}× | {fmt_ratio(value)}{where} | {warm_text} | {verdict} |")
+        rows.append(f"| {label} | {limit:g}× | {fmt_ratio_range(value, rng)}{where} | {verdict} |")
     rows.append("")
     return rows
 
 
-def plot(results, png, work):
-    sizes = sizes_of(results)
+def plot(results, first, png, work):
+    sizes = sorted(set(sizes_of(results)) |
+                   ({k[2] for k in first if isinstance(k, tuple)} if first else set()))
     dat = os.path.join(work, "plot.dat")
-    columns = [("load", "text_ansi"), ("load", "text_utf16"), ("load", "binary_v27"),
-               ("read_fresh", "text_ansi"), ("read_fresh", "binary_v27"),
-               ("lookup_hit", "engine_text"), ("lookup_hit", "engine_binary"),
-               ("lookup_hit", "unordered_map"), ("lookup_hit", "gettext")]
+
+    def in_process(group, variant):
+        return lambda n: ns(results, group, variant, n)
+
+    def fresh(what, form):
+        return lambda n: (median(first.get((what, form, n), [])) if first else None)
+
+    columns = [in_process("load", f) for f, _ in FORMS]
+    columns += [in_process("read_warm", "text_ansi"), in_process("read_warm", "binary_v27")]
+    columns += [fresh("engine", f) for f, _ in FORMS]
+    columns += [fresh("read", "text_ansi"), fresh("read", "binary_v27")]
+    per_entry = len(columns)
+    for group in ("lookup_hit", "lookup_miss"):
+        columns += [in_process(group, v)
+                    for v in ("engine_text", "engine_binary", "unordered_map", "gettext")]
     with open(dat, "w") as f:
         for n in sizes:
             values = []
-            for group, variant in columns:
-                v = ns(results, group, variant, n)
-                if v is not None and group in ("load", "read_fresh"):
+            for i, column in enumerate(columns):
+                v = column(n)
+                if v is not None and i < per_entry:
                     v /= n
                 values.append("NaN" if v is None else f"{v:.6g}")
             f.write(f"{n} {' '.join(values)}\n")
+
+    def loads(first_column, read_label):
+        c = first_column
+        return (f"plot '{dat}' using 1:{c} with linespoints lw 2 title 'engine, text ANSI', \\\n"
+                f"     '' using 1:{c + 1} with linespoints lw 2 title 'engine, text UTF-16', \\\n"
+                f"     '' using 1:{c + 2} with linespoints lw 2 title 'engine, binary 2.7', \\\n"
+                f"     '' using 1:{c + 3} with linespoints dt 2 title '{read_label}, ANSI file', \\\n"
+                f"     '' using 1:{c + 4} with linespoints dt 2 title '{read_label}, binary file'\n")
+
+    def lookups(c):
+        return (f"plot '{dat}' using 1:{c} with linespoints lw 2 title 'engine, text-loaded', \\\n"
+                f"     '' using 1:{c + 1} with linespoints lw 2 title 'engine, binary-loaded', \\\n"
+                f"     '' using 1:{c + 2} with linespoints dt 2 title 'unordered_map', \\\n"
+                f"     '' using 1:{c + 3} with linespoints dt 2 title 'dgettext'\n")
+
     script = f"""
-set terminal pngcairo size 1400,560 font ",11" noenhanced
+set terminal pngcairo size 1400,1000 font ",11" noenhanced
 set output '{png}'
-set multiplot layout 1,2
+set multiplot layout 2,2
 set logscale xy
 set grid
 set key top left
 set xlabel 'entries'
-set xrange [500:2000000]
-set title 'Load cost per entry'
+set xrange [500:{max(sizes) * 2 if sizes else 2000000}]
+set title 'Load cost per entry, in one process (medians of rounds)'
 set ylabel 'ns per entry'
-plot '{dat}' using 1:2 with linespoints lw 2 title 'engine, text ANSI', \\
-     '' using 1:3 with linespoints lw 2 title 'engine, text UTF-16', \\
-     '' using 1:4 with linespoints lw 2 title 'engine, binary 2.7', \\
-     '' using 1:5 with linespoints dt 2 title 'one read into fresh memory, ANSI file', \\
-     '' using 1:6 with linespoints dt 2 title 'one read into fresh memory, binary file'
+{loads(2, 'one read into a warm buffer')}
+set title 'First load per entry, in a fresh process (medians of runs)'
+{loads(7, 'one read into new memory, fresh process')}
 set title 'Lookup hit (engine and map with copy-out to UTF-8)'
 set ylabel 'ns per lookup'
-plot '{dat}' using 1:7 with linespoints lw 2 title 'engine, text-loaded', \\
-     '' using 1:8 with linespoints lw 2 title 'engine, binary-loaded', \\
-     '' using 1:9 with linespoints dt 2 title 'unordered_map', \\
-     '' using 1:10 with linespoints dt 2 title 'dgettext'
+{lookups(12)}
+set title 'Lookup miss'
+{lookups(16)}
 unset multiplot
 """
     gp = os.path.join(work, "plot.gp")
@@ -319,15 +485,19 @@ unset multiplot
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("json")
+    parser.add_argument("--first-load", help="scripts/bench-first-load.py's JSON output")
     parser.add_argument("--markdown", required=True)
     parser.add_argument("--plot", required=True)
     parser.add_argument("--work", default=".")
     args = parser.parse_args()
     context, results = load(args.json)
+    first = load_first(args.first_load)
 
-    section = [BEGIN, "", "## Results of the last run", "", "### Machine", ""] + machine(context)
-    section += [""] + target_rows(results) + tables(context, results)
-    section += [f"![Per-entry load cost and lookup time against the number of entries]"
+    section = [BEGIN, "", "## Results of the last run", "", "### Machine", ""]
+    section += machine(context, first)
+    section += [""] + target_rows(results, first) + tables(results, first)
+    section += [f"![Per-entry load cost, in one process and first in a fresh process, and lookup "
+                f"times against the number of entries]"
                 f"({os.path.basename(args.plot)})", "", END]
 
     text = ""
@@ -342,7 +512,7 @@ def main():
         text = "# Benchmarks\n\n" + "\n".join(section) + "\n" + text
     with open(args.markdown, "w") as f:
         f.write(text)
-    plot(results, os.path.abspath(args.plot), args.work)
+    plot(results, first, os.path.abspath(args.plot), args.work)
     print(f"bench-report: wrote {args.markdown} and {args.plot}")
 
 
