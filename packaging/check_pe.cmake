@@ -7,9 +7,10 @@
 #   imports from Windows system DLLs only;
 #   exactly one export, morvent_qarn_launcher, undecorated;
 #   a build id (CodeView entry) that ties it to its separate debug file.
-# With SYMBOLS=ON (an image that still has its symbol table, as built) also:
+# With SYMBOLS=ON (an image that still has its symbol table, as built, or
+# whose PDB is given) also:
 #   stack protection: the code calls __stack_chk_fail.
-# Arguments: -DFILE=... -DOBJDUMP=... [-DSYMBOLS=ON]
+# Arguments: -DFILE=... -DOBJDUMP=... [-DSYMBOLS=ON [-DPDB=... -DPDBUTIL=...]]
 cmake_minimum_required(VERSION 3.25)
 
 set(problems "")
@@ -128,7 +129,28 @@ if(bits EQUAL 32 OR SYMBOLS)
       problem("code registers SEH frames, so NO_SEH would be dishonest:${seh_stores}")
     endif()
   endif()
-  if(SYMBOLS AND NOT code MATCHES "call +[0-9a-f]+ <_?__stack_chk_fail>")
+  if(SYMBOLS AND PDB)
+    # The image carries no symbols; its PDB says where __stack_chk_fail is
+    # (section:offset, the offset in decimal).
+    execute_process(COMMAND ${PDBUTIL} dump -publics ${PDB} RESULT_VARIABLE rc
+      OUTPUT_VARIABLE publics ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "llvm-pdbutil dump -publics ${PDB} failed: ${err}")
+    endif()
+    string(REGEX MATCH "`_?__stack_chk_fail`\n[^\n]*addr = 0001:([0-9]+)" _ "${publics}")
+    set(offset ${CMAKE_MATCH_1})
+    string(REGEX MATCH "\n +0 \.text +[0-9a-f]+ +([0-9a-f]+)" _ "${headers}")
+    set(text_va ${CMAKE_MATCH_1})
+    if(offset STREQUAL "" OR NOT text_va)
+      problem("no __stack_chk_fail in ${PDB}: built without stack protection")
+    else()
+      math(EXPR at "0x${text_va} + ${offset}" OUTPUT_FORMAT HEXADECIMAL)
+      string(REGEX REPLACE "^0x0*" "" at "${at}")
+      if(NOT code MATCHES "call +(0x)?0*${at}[ \n]")
+        problem("no call of __stack_chk_fail (${at}): built without stack protection")
+      endif()
+    endif()
+  elseif(SYMBOLS AND NOT code MATCHES "call +[0-9a-f]+ <_?__stack_chk_fail>")
     problem("no call of __stack_chk_fail: built without stack protection")
   endif()
 endif()
