@@ -21,24 +21,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# GCC's posix thread model (std::mutex for GoogleTest) gives the C++ headers.
-# clang's mingw driver would take the win32 model's folder beside it (the
-# later name), so the headers are named here, and the programs' libraries
-# below; the start files from that folder are the same code.
-set(qarn_gcc_dir /usr/lib/gcc/${QARN_MINGW_TRIPLE}/12-posix)
-set(CMAKE_CXX_FLAGS_INIT "-stdlib++-isystem ${qarn_gcc_dir}/include/c++ \
--stdlib++-isystem ${qarn_gcc_dir}/include/c++/${QARN_MINGW_TRIPLE} \
--stdlib++-isystem ${qarn_gcc_dir}/include/c++/backward \
--Wno-deprecated-declarations")
-# (clang 19 reports GCC 12's libstdc++ calling its own deprecated
-# get_temporary_buffer from std::stable_sort as if the caller did; the native
-# GCC build keeps reporting deprecated uses in this project's code.)
-# Static runtime so that the DLL and the programs import Windows system DLLs
-# only. The programs (the tests' GoogleTest needs std::mutex) link the posix
-# thread model's libraries and winpthreads (lld takes archives in any order).
-# The DLL links the win32 thread model's, the driver's default: its code uses
-# no thread library, and winpthreads would add a TLS callback to every thread
-# of the host and a process-wide exception handler.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -static -L${qarn_gcc_dir} -lpthread")
+# The C++ library is GCC's, in the thread model each target needs
+# (QarnWindowsRuntime.cmake). clang 19 reports GCC 12's libstdc++ calling its
+# own deprecated get_temporary_buffer from std::stable_sort as if the caller
+# did; the native GCC build keeps reporting deprecated uses in our code.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-deprecated-declarations")
+# Static runtime so that the DLL and the programs import Windows system DLLs only.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-fuse-ld=lld -static")
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)

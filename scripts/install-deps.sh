@@ -9,7 +9,7 @@ packages=(
   g++-mingw-w64-i686 wine wine32:i386 xvfb xauth x11-apps imagemagick
   dpkg-dev libcli11-dev nlohmann-json3-dev gettext locales gnuplot-nox libexpat1-dev
   g++-mingw-w64-x86-64-posix wine64 lld llvm osslsigncode openssl
-  clang-19 lld-19 llvm-19
+  clang-19 lld-19 llvm-19 g++-mingw-w64-x86-64-win32
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
