@@ -40,6 +40,7 @@ if(WIN32)
   add_library(qarn_image_support STATIC
     ${PROJECT_SOURCE_DIR}/platform/win32/load_config.cpp
     ${PROJECT_SOURCE_DIR}/platform/win32/stack_guard.cpp)
+  target_include_directories(qarn_image_support PRIVATE ${PROJECT_SOURCE_DIR})
   qarn_set_warnings(qarn_image_support)
   target_link_libraries(qarn_image_support PUBLIC advapi32)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)

@@ -3,17 +3,17 @@
 // acquire a cryptographic provider each time the DLL loads, which costs a
 // host several milliseconds per LoadLibrary; the system's random source
 // (RtlGenRandom) gives the same unpredictability for the price of one call.
+#include "platform/win32/stack_guard.h"
+
 #include <windows.h>
 // windows.h first: ntsecapi.h needs its types.
 #include <ntsecapi.h>
-
-#include <cstdint>
 
 extern "C" {
 
 // Replaced at start-up, before any protected frame is live; the initial value
 // only matters if the system's source fails.
-std::uintptr_t __stack_chk_guard = static_cast<std::uintptr_t>(0x2f8b6a3d5c71e94bULL);
+std::uintptr_t __stack_chk_guard = platform::kUnseededStackGuard;
 
 // A smashed stack ends the process at once, past any exception handler of the
 // host (what Windows does for its own stack cookies: __fastfail with
