@@ -14,6 +14,8 @@
 // dispatch jumps to the target (the instrumented call passes it in ecx/rcx
 // and rax respectively, and expects every other register kept).
 
+// One line per field, its name beside it.
+// clang-format off
 #if defined(__x86_64__)
 __asm__(
     "  .text\n"
@@ -98,3 +100,4 @@ __asm__(
 #else
 #error "load configuration layout for this architecture is missing"
 #endif
+// clang-format on
