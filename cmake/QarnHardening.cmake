@@ -1,21 +1,52 @@
-# Hardening of the Windows images, as far as this toolchain can take it (the
-# PE check in packaging/ confirms each flag on the built DLL):
-# - stack protection: -fstack-protector-strong (mingw links libssp statically);
-# - ASLR with relocations, DEP, and on 64-bit high-entropy ASLR: binutils'
-#   defaults, named here so that they stay on;
+# Hardening, debug information and reproducibility of the Windows images (the
+# PE check in packaging/ confirms the flags on the built and installed images):
+# - stack protection: -fstack-protector-strong, with the guard seeded from the
+#   system's random source by the platform layer (platform/win32/stack_guard.cpp)
+#   instead of libssp's, which acquires a cryptographic provider at load;
+# - Control Flow Guard: checked indirect calls (-mguard=cf) and lld's guard
+#   tables, found by the loader through our load configuration directory
+#   (platform/win32/load_config.cpp: mingw-w64's CRT has none);
+# - CET shadow-stack compatible;
+# - ASLR with relocations, DEP, and on 64-bit high-entropy ASLR, named here so
+#   that they stay on;
 # - 32-bit: no SEH handler is registered anywhere (C++ exceptions unwind with
 #   DWARF-2 tables, not SEH frames), so the image says so with --no-seh, which
 #   is what SafeSEH checks accept for an image without handlers;
-# - a build id in the CodeView debug entry, which ties the image to its
-#   separate debug file.
-# Control-flow guard and CET shadow-stack marking are not available in this
-# mingw-w64 (GCC 12, binutils 2.40).
+# - CodeView debug information in a PDB beside the image (bin/NAME.pdb), which
+#   the image names without a folder; the image itself carries neither
+#   symbols nor the DWARF of the GCC-built runtime libraries (--strip-all next
+#   to --pdb), so it ships as linked;
+# - reproducible: time stamp and PDB signature are hashes of the contents
+#   (-brepro), and no build folder is recorded (source and build folders are
+#   mapped to fixed names, the compiler's command line is left out, and the
+#   PDB names objects relative to the build folder).
 if(WIN32)
-  add_compile_options(-fstack-protector-strong)
-  add_link_options(-fstack-protector-strong -Wl,--dynamicbase -Wl,--nxcompat -Wl,--build-id)
+  add_compile_options(-fstack-protector-strong -mguard=cf -gcodeview
+    -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
+    -ffile-prefix-map=${CMAKE_BINARY_DIR}=build
+    -fdebug-compilation-dir=. -gno-codeview-command-line)
+  add_link_options(-mguard=cf
+    -Wl,--dynamicbase -Wl,--nxcompat -Wl,--pdb= -Wl,--strip-all -Wl,--Xlink=-cetcompat
+    -Wl,--Xlink=-brepro -Wl,--Xlink=-pdbaltpath:%_PDB%
+    -Wl,--Xlink=-pdbsourcepath:.)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     add_link_options(-Wl,--no-seh)
   else()
     add_link_options(-Wl,--high-entropy-va)
   endif()
+  # Every image, the tests' included, links the load configuration and the
+  # stack guard; nothing refers to the first by name, so the linker is told to
+  # take it.
+  add_library(qarn_image_support STATIC
+    ${PROJECT_SOURCE_DIR}/platform/win32/load_config.cpp
+    ${PROJECT_SOURCE_DIR}/platform/win32/stack_guard.cpp)
+  target_include_directories(qarn_image_support PRIVATE ${PROJECT_SOURCE_DIR})
+  qarn_set_warnings(qarn_image_support)
+  target_link_libraries(qarn_image_support PUBLIC advapi32)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(c_prefix _)  # C names carry an underscore on 32-bit
+  endif()
+  target_link_options(qarn_image_support INTERFACE
+    -Wl,--undefined=${c_prefix}_load_config_used -Wl,--undefined=${c_prefix}__stack_chk_guard)
+  link_libraries($<BUILD_INTERFACE:qarn_image_support>)
 endif()

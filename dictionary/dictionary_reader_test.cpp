@@ -122,7 +122,8 @@ TEST(DictionaryReaderTest, LinesOfEachEncoding) {
     std::istringstream stream(c.bytes);
     std::unique_ptr<DictionaryReader> reader = CreateReader(stream);
     ASSERT_NE(reader, nullptr);
-    EXPECT_EQ(typeid(*reader), c.type);
+    const DictionaryReader& made = *reader;
+    EXPECT_EQ(typeid(made), c.type);
     // The reader says its form itself.
     const TextForm form = c.type == typeid(MultibyteReader) ? TextForm::kMultibyte
                           : c.type == typeid(UnicodeReader) ? TextForm::kUtf16Little
@@ -187,7 +188,8 @@ TEST(DictionaryReaderTest, LinesAcrossStreamBufferRefills) {
       ChunkedBuffer buffer(c.bytes, chunk);
       std::istream stream(&buffer);
       std::unique_ptr<DictionaryReader> reader = CreateReader(stream);
-      EXPECT_EQ(typeid(*reader), c.type);
+      const DictionaryReader& made = *reader;
+      EXPECT_EQ(typeid(made), c.type);
       EXPECT_EQ(ReadAll(*reader), c.lines);
     }
   }
@@ -310,7 +312,8 @@ TEST(DictionaryReaderTest, FailedStreamDeliversNothing) {
   std::istringstream stream("abc");
   stream.setstate(std::ios_base::failbit);
   std::unique_ptr<DictionaryReader> reader = CreateReader(stream);
-  EXPECT_EQ(typeid(*reader), typeid(MultibyteReader));
+  const DictionaryReader& made = *reader;
+  EXPECT_EQ(typeid(made), typeid(MultibyteReader));
   EXPECT_EQ(reader->ReadLine(), nullptr);
 }
 

@@ -24,7 +24,8 @@ TEST(RefPtrTest, HandlesShareOneReferenceEachAndTheLastDeletes) {
     RefPtr<Tracked> moved = std::move(copy);
     EXPECT_EQ(copy.get(), nullptr);
     EXPECT_EQ(first->RefCount(), 2);
-    moved = moved;  // self-assignment keeps the count
+    RefPtr<Tracked>& same = moved;
+    moved = same;  // self-assignment keeps the count
     EXPECT_EQ(first->RefCount(), 2);
     RefPtr<Tracked> empty;
     moved = empty;  // lets go of its reference

@@ -51,7 +51,8 @@ TEST(ValueRefTest, MovedFromHandleHoldsNothing) {
   EXPECT_TRUE(a.IsNull());  // NOLINT(bugprone-use-after-move): the moved-from state is defined
   EXPECT_TRUE(a.IsEmpty());
   EXPECT_EQ(b.UseCount(), 1);
-  b = std::move(b);
+  ValueRef& same = b;
+  b = std::move(same);  // self-move keeps the value
   EXPECT_EQ(b.UseCount(), 1);
   b.Release();
   b.Release();

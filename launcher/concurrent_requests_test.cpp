@@ -23,10 +23,10 @@ namespace {
 
 using platform::testing::ScratchFolder;
 
+#if !defined(_WIN32)
 constexpr int kThreads = 8;
 constexpr int kCallsPerThread = 200;
 
-#if !defined(_WIN32)
 // The POSIX message box returns at once and logs what it showed; under Wine
 // the real boxes are dismissed by a hook in the host tests.
 TEST(ConcurrentRequestsTest, MissingCompanionFromManyThreadsAtOnce) {

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -232,17 +233,27 @@ TEST_F(LocalizedStringsTest, FileStaysOpenAndSharedForTheTablesLife) {
 TEST_F(LocalizedStringsTest, APipeAtThePathNeverBlocks) {
   const std::string path = scratch_ / "qarn_launcher.vdct";
   if (!platform::testing::make_fifo(path.c_str())) GTEST_SKIP() << "no FIFOs among files here";
-  std::future<std::string> text = std::async(std::launch::async, [path] {
+  // A thread and a flag rather than std::async: the Windows build's runtime
+  // keeps std::future's thread-local state where its compiler cannot reach.
+  std::atomic<bool> done{false};
+  std::string text;
+  std::thread reader([&] {
     const Strings strings("/p/", path);
-    return strings.GetString("k");
+    text = strings.GetString("k");
+    done = true;
   });
-  if (text.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!done) {
     // A writer that comes and goes lets a blocked open return.
     { std::ofstream writer(std::filesystem::u8path(path)); }
-    text.wait();
+    reader.join();
     FAIL() << "the table waited for a writer of the pipe";
   }
-  EXPECT_EQ(text.get(), Strings::kMissingKeyText);  // as a file that cannot be read
+  reader.join();
+  EXPECT_EQ(text, Strings::kMissingKeyText);  // as a file that cannot be read
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/output_file.h"
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <random>
@@ -23,9 +24,13 @@ std::uint64_t RandomBits() {
   } catch (...) {
     // No random source: still distinct from one call to the next.
   }
-  static thread_local std::uint64_t counter = 0;
+  // Shared by the threads of a process, so atomic; a local's address tells
+  // the threads (and, with address randomization, the processes) apart.
+  static std::atomic<std::uint64_t> counter{0};
+  const int local = 0;
   return bits ^ (static_cast<std::uint64_t>(std::time(nullptr)) * 0x9E3779B97F4A7C15u) ^
-         (++counter * 0xBF58476D1CE4E5B9u) ^ reinterpret_cast<std::uintptr_t>(&counter);
+         ((counter.fetch_add(1, std::memory_order_relaxed) + 1) * 0xBF58476D1CE4E5B9u) ^
+         reinterpret_cast<std::uintptr_t>(&local);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include <mutex>
 
 #include "platform/cleanup_slots.h"
 #include "platform/output_file_calls.h"
@@ -100,9 +99,16 @@ void remove_output(const char* path) noexcept {
   }
 }
 
+BOOL CALLBACK InstallCtrlHandler(PINIT_ONCE, PVOID, PVOID*) {
+  ::SetConsoleCtrlHandler(RemoveTemporaries, TRUE);
+  return TRUE;
+}
+
 int arm_interruption_cleanup(const char* path) {
-  static std::once_flag installed;
-  std::call_once(installed, [] { ::SetConsoleCtrlHandler(RemoveTemporaries, TRUE); });
+  // The system's own once: the runtime's std::call_once differs between the
+  // thread models the DLL and the tools are linked with.
+  static INIT_ONCE installed = INIT_ONCE_STATIC_INIT;
+  ::InitOnceExecuteOnce(&installed, InstallCtrlHandler, nullptr, nullptr);
   const Utf16Text wide = utf8_to_utf16(path);
   return cleanup_slots.Arm(as_wide(wide.get()), utf16_length(wide.get()));
 }
