@@ -56,13 +56,38 @@ std::uint32_t KeyIndex::FullHash(const unsigned char* key, std::uint32_t length)
   return static_cast<std::uint32_t>(Finish(h));
 }
 
-void KeyIndex::Reserve(std::size_t count) {
-  std::size_t capacity = slots_.empty() ? 16 : slots_.size();
+namespace {
+
+std::size_t GrownCapacity(std::size_t capacity, std::size_t count) {
   while (capacity / 2 < count) {
-    if (capacity > (SIZE_MAX / sizeof(Item)) / 4) throw std::bad_alloc();
+    if (capacity > (SIZE_MAX / sizeof(KeyIndex::Item)) / 4) throw std::bad_alloc();
     capacity *= 2;
   }
+  return capacity;
+}
+
+}  // namespace
+
+std::size_t KeyIndex::SlotsFor(std::size_t count) { return GrownCapacity(16, count); }
+
+void KeyIndex::Reserve(std::size_t count) {
+  const std::size_t capacity = GrownCapacity(slots_.empty() ? 16 : slots_.size(), count);
   if (capacity != slots_.size()) Rehash(capacity);
+}
+
+bool KeyIndex::Adopt(Slots&& slots, std::size_t size, std::uint32_t number_limit) noexcept {
+  const std::size_t n = slots.size();
+  if (n < 16 || (n & (n - 1)) != 0 || size > n / 2) return false;
+  std::size_t taken = 0;
+  for (const Item& slot : slots) {
+    if (slot.number == kEmpty) continue;
+    if (slot.number >= number_limit) return false;
+    ++taken;
+  }
+  if (taken != size) return false;
+  slots_.swap(slots);
+  size_ = size;
+  return true;
 }
 
 void KeyIndex::Insert(std::uint32_t hash, std::uint32_t number) {
@@ -71,7 +96,7 @@ void KeyIndex::Insert(std::uint32_t hash, std::uint32_t number) {
   ++size_;
 }
 
-void KeyIndex::Place(std::vector<Item>& slots, Item item) noexcept {
+void KeyIndex::Place(Slots& slots, Item item) noexcept {
   const std::size_t mask = slots.size() - 1;
   std::size_t i = item.hash & mask;
   while (slots[i].number != kEmpty) i = (i + 1) & mask;
@@ -79,7 +104,7 @@ void KeyIndex::Place(std::vector<Item>& slots, Item item) noexcept {
 }
 
 void KeyIndex::Rehash(std::size_t capacity) {
-  std::vector<Item> grown(capacity, Item{0, kEmpty});
+  Slots grown(capacity, Item{0, kEmpty});
   const std::size_t old = slots_.size();
   if (old != 0) {
     // Start just after an empty slot so that no run of slots is split at the

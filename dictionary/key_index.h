@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dictionary/entry_block.h"
 #include "dictionary/prefetch.h"
 
 namespace varnel_private {
@@ -24,6 +25,13 @@ class KeyIndex {
   // Hash of all key bytes (not the sampled key hash: that one would let long
   // keys with a shared pattern collide). Valid within one process only.
   static std::uint32_t FullHash(const unsigned char* key, std::uint32_t length) noexcept;
+
+  // The slots themselves: a power-of-two count, each empty (number kEmpty)
+  // or holding one item. Not zero-filled when resized.
+  using Slots = BlockArray<Item>;
+
+  // The slot count that Reserve gives an empty index for `count` numbers.
+  static std::size_t SlotsFor(std::size_t count);
 
   void Reserve(std::size_t count);
   void Insert(std::uint32_t hash, std::uint32_t number);
@@ -67,14 +75,23 @@ class KeyIndex {
   }
 
   std::size_t Size() const noexcept { return size_; }
+  const Slots& SlotArray() const noexcept { return slots_; }
+
+  // Takes over slots laid out elsewhere (an index that a file carries), in
+  // place of this index's own. False, and nothing changed, unless they are
+  // a power of two in number (at least 16), exactly `size` of them hold an
+  // item, at most half are taken (so every probe ends at an empty slot) and
+  // every number is below `number_limit`. Whether the hashes fit the keys is
+  // not checked: lookups compare keys, so a wrong one only misses.
+  bool Adopt(Slots&& slots, std::size_t size, std::uint32_t number_limit) noexcept;
 
  private:
   static constexpr std::size_t kPrefetchAhead = 16;
 
   void Rehash(std::size_t capacity);
-  static void Place(std::vector<Item>& slots, Item item) noexcept;
+  static void Place(Slots& slots, Item item) noexcept;
 
-  std::vector<Item> slots_;  // power-of-two size, at most half full
+  Slots slots_;  // power-of-two size, at most half full
   std::size_t size_ = 0;
 };
 

@@ -27,6 +27,7 @@ int RunCompile(const std::string& in_path, const std::string& out_path,
   varnel_private::BinaryWriteOptions options;
   options.order = compile.big_endian ? varnel_private::ByteOrder::kBigEndian
                                      : varnel_private::ByteOrder::kLittleEndian;
+  options.key_index = compile.index;
   // Only one thing the size of the input is held at a time: its bytes while
   // they are linted, then the store loaded from it while the file is
   // written, then the store loaded back from the file while it is checked.
@@ -103,7 +104,7 @@ int RunCompile(const std::string& in_path, const std::string& out_path,
       err << "vexword: " << out_path << ": cannot write the file\n";
       return kExitCannotWrite;
     }
-    file_size = writer.FileSize(options.header_text);
+    file_size = writer.FileSize(options.header_text, options.key_index);
   }
 
   // The input's store is gone; its pages go back before the file's store
