@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "dictionary/unit_scan.h"
+
 namespace varnel_private {
 
 namespace {
@@ -16,11 +18,17 @@ std::uint64_t Rotate(std::uint64_t v, unsigned bits) noexcept {
   return (v << bits) | (v >> (64 - bits));
 }
 
+std::uint64_t Swapped(std::uint64_t v) noexcept {
+  v = ((v & 0x00FF00FF00FF00FFu) << 8) | ((v >> 8) & 0x00FF00FF00FF00FFu);
+  v = ((v & 0x0000FFFF0000FFFFu) << 16) | ((v >> 16) & 0x0000FFFF0000FFFFu);
+  return (v << 32) | (v >> 32);
+}
+
 // Little-endian loads, so that the value does not depend on the machine.
 std::uint64_t Load64(const unsigned char* p) noexcept {
   std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
+  std::memcpy(&v, p, sizeof v);
+  return unit_scan::HostIsLittleEndian() ? v : Swapped(v);
 }
 
 std::uint64_t Load32(const unsigned char* p) noexcept {
