@@ -11,6 +11,9 @@
 #include "dictionary/binary_loader.h"
 #include "dictionary/binary_writer.h"
 #include "dictionary/bulk_hash.h"
+#include "dictionary/file_stream.h"
+#include "dictionary/vexword_dictionary.h"
+#include "platform/scratch_folder_test_util.h"
 
 namespace varnel_private {
 namespace {
@@ -157,6 +160,26 @@ TEST(KeyIndexTrailerTest, IndexedFileLoadsToTheSameLookupsWithoutBuilding) {
         EXPECT_EQ(a[i].value, b[i].value);
         EXPECT_EQ(a[i].extra, b[i].extra);
       }
+    }
+  }
+}
+
+// From a file, mapped (as on Windows) or read, the index is taken over.
+TEST(KeyIndexTrailerTest, IndexedFileOnDiskLoadsMappedOrRead) {
+  const auto entries = Entries(250, true);
+  platform::testing::ScratchFolder scratch;
+  const std::string path = scratch / "indexed.vdct";
+  for (const bool big : {false, true}) {
+    platform::testing::ScratchFolder::write_file(path, Written(entries, big, true));
+    for (const auto form : {platform::FileBytesForm::kMapped, platform::FileBytesForm::kRead}) {
+      const platform::Utf16Text wide = platform::utf8_to_utf16(path.c_str());
+      varnel::ifstream in(wide.get(), form);
+      ASSERT_TRUE(in.is_open());
+      VexwordDictionary dictionary(true);
+      dictionary.Load(&in);
+      DictionaryTable& table = *dictionary.Table();
+      EXPECT_TRUE(table.Blocks().IndexCarried()) << big;
+      ExpectLookups(table, entries, big ? "file, big" : "file, little");
     }
   }
 }
