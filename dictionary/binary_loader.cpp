@@ -515,7 +515,8 @@ std::optional<KeyIndex> ReadCarriedIndex(Reader& in, const EntryBlock& block,
   KeyIndexTrailerHead head;
   if (!in.Optional(head_bytes, sizeof head_bytes) || !DecodeKeyIndexHead(head_bytes, big, &head) ||
       head.count != block.count || head.numbers != locals.size() ||
-      KeyIndexTrailerSize(head.slots) != left || head.slots > SIZE_MAX / sizeof(KeyIndex::Item)) {
+      KeyIndexTrailerSize(head.slots) != left ||
+      std::uint64_t{head.slots} > SIZE_MAX / sizeof(KeyIndex::Item)) {
     return std::nullopt;
   }
   KeyIndex::Slots slots;
