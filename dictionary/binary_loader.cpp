@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "dictionary/code_page_conversion.h"
 #include "dictionary/dictionary_entry.h"
 #include "dictionary/key_hash.h"
+#include "dictionary/key_index_trailer.h"
 #include "dictionary/unit_scan.h"
 #include "dictionary/wide_buffer.h"
 
@@ -75,6 +77,15 @@ class Reader {
       if (known_) remaining_ -= chunk;
     }
     return true;
+  }
+
+  // Bytes certainly left, when the source told its size; 0 otherwise.
+  std::uint64_t Left() const noexcept { return known_ ? remaining_ : 0; }
+  // Reads n of the bytes that Left() counts, for a part the file need not
+  // have: false, with nothing recorded, when they do not all come.
+  bool Optional(void* out, std::size_t n) {
+    if (!ok() || !known_ || n > remaining_) return false;
+    return Raw(static_cast<unsigned char*>(out), n) == n;
   }
 
   bool U8(std::uint8_t* v, const char* what) { return Bytes(v, 1, what); }
@@ -492,6 +503,46 @@ bool ReadExtras(Reader& in, EntryBlock& block, bool big) {
   return true;
 }
 
+// The key index the file carries after its layout, when it is there, whole,
+// undamaged and made for this block's keys on a machine whose hash agrees;
+// otherwise none, and the load builds the index itself. Only a source that
+// tells its size is looked at: the trailer must end the file exactly.
+std::optional<KeyIndex> ReadCarriedIndex(Reader& in, const EntryBlock& block,
+                                         const std::vector<std::uint32_t>& locals, bool big) {
+  const std::uint64_t left = in.Left();
+  if (!block.has_keys || left < KeyIndexTrailerSize(0)) return std::nullopt;
+  unsigned char head_bytes[kKeyIndexHeadBytes];
+  KeyIndexTrailerHead head;
+  if (!in.Optional(head_bytes, sizeof head_bytes) || !DecodeKeyIndexHead(head_bytes, big, &head) ||
+      head.count != block.count || head.numbers != locals.size() ||
+      KeyIndexTrailerSize(head.slots) != left ||
+      std::uint64_t{head.slots} > SIZE_MAX / sizeof(KeyIndex::Item)) {
+    return std::nullopt;
+  }
+  KeyIndex::Slots slots;
+  slots.resize(head.slots);
+  const std::size_t slot_bytes = slots.size() * sizeof(KeyIndex::Item);
+  static_assert(sizeof(KeyIndex::Item) == 8, "slots are read as stored");
+  unsigned char tail[kKeyIndexTailBytes];
+  if (!in.Optional(slots.data(), slot_bytes) || !in.Optional(tail, sizeof tail) ||
+      DecodeTrailerU64(tail, big) != KeyIndexChecksum(head_bytes, slots.data(), slot_bytes)) {
+    return std::nullopt;
+  }
+  IndexedKeys keys;
+  keys.count = block.count;
+  keys.key_offsets = block.key_offsets.Bytes();
+  keys.key_lengths = block.key_lengths.Bytes();
+  keys.key_pool = block.key_pool.Bytes();
+  keys.key_pool_size = block.key_pool.size();
+  keys.locals = locals.data();
+  keys.local_count = locals.size();
+  if (KeyDigest(keys) != head.digest) return std::nullopt;
+  if (big != HostIsBigEndian()) SwapSlots(slots);
+  KeyIndex index;
+  if (!index.Adopt(std::move(slots), locals.size(), block.count)) return std::nullopt;
+  return index;
+}
+
 // Reads the version-2 body into a fresh slot of the block store and merges
 // it; false when the file is damaged (the caller drops the slot).
 bool LoadVersion2(Reader& in, DictionaryTable& table, bool big) {
@@ -506,7 +557,10 @@ bool LoadVersion2(Reader& in, DictionaryTable& table, bool big) {
       !ReadExtras(in, block, big)) {
     return false;
   }
-  MergePendingBlock(store, block, head.file_base, locals);
+  // Only an empty store can take an index made for this block alone.
+  std::optional<KeyIndex> carried;
+  if (store.Total() == 0) carried = ReadCarriedIndex(in, block, locals, big);
+  MergePendingBlock(store, block, head.file_base, locals, carried ? &*carried : nullptr);
   table.SetStoreVersion(DictionaryTable::kBlockMajor, DictionaryTable::kBlockMinor);
   return true;
 }

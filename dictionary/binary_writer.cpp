@@ -9,6 +9,7 @@
 
 #include "dictionary/binary_loader.h"
 #include "dictionary/key_hash.h"
+#include "dictionary/key_index_trailer.h"
 #include "dictionary/unit_scan.h"
 
 namespace varnel_private {
@@ -137,11 +138,48 @@ std::uint64_t LargestBinaryDictionaryBytes() noexcept {
   return BinaryFileSize(kMax32, kMax32, kKeyBuckets, kMax32, kMax32, kMax32, kMax32);
 }
 
-std::uint64_t BinaryDictionaryWriter::FileSize(const std::string& header_text) const noexcept {
+std::uint64_t BinaryDictionaryWriter::FileSize(const std::string& header_text,
+                                               bool key_index) const {
   std::uint64_t records = 0;
   for (const auto& b : buckets_) records += b.empty() ? 0u : 1u;
-  return BinaryFileSize(header_text.size(), count_, records, key_pool_, value_pool_, extras_,
-                        extra_pool_);
+  std::uint64_t size = BinaryFileSize(header_text.size(), count_, records, key_pool_, value_pool_,
+                                      extras_, extra_pool_);
+  if (key_index) size += KeyIndexTrailerSize(KeyIndex::SlotsFor(count_));
+  return size;
+}
+
+std::vector<unsigned char> BinaryDictionaryWriter::KeyIndexTrailer(bool big) const {
+  // The key arrays and listed numbers as a load holds them, and the index
+  // the load would build from them into an empty store.
+  std::vector<std::uint32_t> key_offsets(count_);
+  std::vector<std::uint16_t> key_lengths(count_);
+  std::vector<std::uint32_t> hashes(count_);
+  std::vector<unsigned char> key_pool;
+  key_pool.reserve(static_cast<std::size_t>(key_pool_));
+  for (std::uint32_t i = 0; i < count_; ++i) {
+    const ByteView key = entries_(i).key;
+    key_offsets[i] = U32Of(key_pool.size());
+    key_lengths[i] = static_cast<std::uint16_t>(key.size);
+    hashes[i] = KeyIndex::FullHash(key.data, key.size);
+    key_pool.insert(key_pool.end(), key.data, key.data + key.size);
+  }
+  std::vector<std::uint32_t> locals;
+  locals.reserve(count_);
+  for (const auto& b : buckets_) locals.insert(locals.end(), b.begin(), b.end());
+  KeyIndex index;
+  index.ReserveMore(locals.size());
+  index.InsertBatch(locals.size(), [&](std::size_t i) {
+    return KeyIndex::Item{hashes[locals[i]], locals[i]};
+  });
+  IndexedKeys keys;
+  keys.count = count_;
+  keys.key_offsets = key_offsets.data();
+  keys.key_lengths = key_lengths.data();
+  keys.key_pool = key_pool.data();
+  keys.key_pool_size = key_pool.size();
+  keys.locals = locals.data();
+  keys.local_count = locals.size();
+  return EncodeKeyIndexTrailer(index, keys, big);
 }
 
 bool BinaryDictionaryWriter::Write(std::ostream& out, const BinaryWriteOptions& options) const {
@@ -211,6 +249,10 @@ bool BinaryDictionaryWriter::Write(std::ostream& out, const BinaryWriteOptions& 
       const ByteView extra = entries_(i).extra;
       if (extra.data != nullptr) o.Units(extra);
     }
+  }
+  if (options.key_index) {
+    const std::vector<unsigned char> trailer = KeyIndexTrailer(big);
+    o.Raw(trailer.data(), trailer.size());
   }
   return o.Finish();
 }

@@ -23,6 +23,10 @@ struct BinaryEntry {
 struct BinaryWriteOptions {
   ByteOrder order = ByteOrder::kLittleEndian;  // kBigEndian gives a big-endian file
   std::string header_text;
+  // Appends the key index a load into an empty store takes over, after the
+  // layout's last field (key_index_trailer.h); without it the file is the
+  // layout alone.
+  bool key_index = false;
 };
 
 // Writes a stand-alone version-2.7 file that loads back as exactly these
@@ -64,13 +68,15 @@ class BinaryDictionaryWriter {
   // False when a key is empty or a key, value or extra text is over 65535
   // bytes, or a pool is over 4 GiB: such entries cannot be written.
   bool Storable() const noexcept { return storable_; }
-  // The file's size in bytes with this header text.
-  std::uint64_t FileSize(const std::string& header_text) const noexcept;
+  // The file's size in bytes with this header text (and the key index).
+  std::uint64_t FileSize(const std::string& header_text, bool key_index = false) const;
   // Writes the file; false when the entries are not storable (nothing
   // written) or the stream fails.
   bool Write(std::ostream& out, const BinaryWriteOptions& options) const;
 
  private:
+  std::vector<unsigned char> KeyIndexTrailer(bool big) const;
+
   std::uint32_t count_;
   BinaryEntrySource entries_;
   bool storable_ = true;

@@ -5,8 +5,7 @@
 
 namespace varnel_private {
 
-void KeyIndex::Reserve(std::size_t count) {
-  std::size_t capacity = slots_.empty() ? 16 : slots_.size();
+std::size_t KeyIndex::GrownCapacity(std::size_t capacity, std::size_t count) {
   // A small index is kept at most a quarter full, a larger one at most half:
   // at a quarter, most misses end in the first group of slots probed, and
   // the slots of a few thousand keys cost little memory. (The two rules
@@ -16,7 +15,32 @@ void KeyIndex::Reserve(std::size_t count) {
     if (capacity > (SIZE_MAX / sizeof(Item)) / 4) throw std::bad_alloc();
     capacity *= 2;
   }
+  return capacity;
+}
+
+std::size_t KeyIndex::SlotsFor(std::size_t count) { return GrownCapacity(16, count); }
+
+void KeyIndex::Reserve(std::size_t count) {
+  const std::size_t capacity = GrownCapacity(slots_.empty() ? 16 : slots_.size(), count);
   if (capacity != slots_.size()) Rehash(capacity);
+}
+
+bool KeyIndex::Adopt(Slots&& slots, std::size_t size, std::uint32_t number_limit) noexcept {
+  const std::size_t n = slots.size();
+  if (n < 16 || (n & (n - 1)) != 0 || size > n / 2 || number_limit == kEmpty) return false;
+  // Items in range and empty slots must make up every slot. Two counts of
+  // comparisons: a loop the compiler vectorises, with no branch that the
+  // random pattern of taken slots would mispredict.
+  std::size_t in_range = 0;
+  std::size_t empty = 0;
+  for (const Item& slot : slots) {
+    in_range += static_cast<std::size_t>(slot.number < number_limit);
+    empty += static_cast<std::size_t>(slot.number == kEmpty);
+  }
+  if (in_range != size || empty != n - size) return false;
+  slots_.swap(slots);
+  size_ = size;
+  return true;
 }
 
 void KeyIndex::Insert(std::uint32_t hash, std::uint32_t number) {
@@ -25,7 +49,7 @@ void KeyIndex::Insert(std::uint32_t hash, std::uint32_t number) {
   ++size_;
 }
 
-void KeyIndex::Place(std::vector<Item>& slots, Item item) noexcept {
+void KeyIndex::Place(Slots& slots, Item item) noexcept {
   const std::size_t mask = slots.size() - 1;
   std::size_t i = item.hash & mask;
   while (slots[i].number != kEmpty) i = (i + 1) & mask;
@@ -33,7 +57,7 @@ void KeyIndex::Place(std::vector<Item>& slots, Item item) noexcept {
 }
 
 void KeyIndex::Rehash(std::size_t capacity) {
-  std::vector<Item> grown(capacity, Item{0, kEmpty});
+  Slots grown(capacity, Item{0, kEmpty});
   const std::size_t old = slots_.size();
   if (old != 0) {
     // Start just after an empty slot so that no run of slots is split at the

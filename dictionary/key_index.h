@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "dictionary/entry_block.h"
 #include "dictionary/prefetch.h"
 #include "dictionary/unit_scan.h"
 
@@ -54,6 +55,13 @@ class KeyIndex {
     h ^= h >> 32;
     return static_cast<std::uint32_t>((h * kFinishMultiplier) >> 32);
   }
+
+  // The slots themselves: a power-of-two count, each empty (number kEmpty)
+  // or holding one item. Not zero-filled when resized.
+  using Slots = BlockArray<Item>;
+
+  // The slot count that Reserve gives an empty index for `count` numbers.
+  static std::size_t SlotsFor(std::size_t count);
 
   void Reserve(std::size_t count);
   void Insert(std::uint32_t hash, std::uint32_t number);
@@ -119,6 +127,15 @@ class KeyIndex {
   }
 
   std::size_t Size() const noexcept { return size_; }
+  const Slots& SlotArray() const noexcept { return slots_; }
+
+  // Takes over slots laid out elsewhere (an index that a file carries), in
+  // place of this index's own. False, and nothing changed, unless they are
+  // a power of two in number (at least 16), exactly `size` of them hold an
+  // item, at most half are taken (so every probe ends at an empty slot) and
+  // every number is below `number_limit`. Whether the hashes fit the keys is
+  // not checked: lookups compare keys, so a wrong one only misses.
+  bool Adopt(Slots&& slots, std::size_t size, std::uint32_t number_limit) noexcept;
 
  private:
   static constexpr std::size_t kPrefetchAhead = 16;
@@ -127,6 +144,9 @@ class KeyIndex {
   static constexpr std::uint64_t kFinishMultiplier = 0xFF51AFD7ED558CCDu;
   static constexpr unsigned kGroup = 4;
   static constexpr std::size_t kSparseKeys = 4096;  // a power of two
+
+  // The slot count, from `capacity` on, that holds `count` numbers.
+  static std::size_t GrownCapacity(std::size_t capacity, std::size_t count);
 
   // Unaligned loads of 8 and 4 key bytes, in machine order.
   static std::uint64_t LoadU64(const unsigned char* p) noexcept {
@@ -171,9 +191,9 @@ class KeyIndex {
   static unsigned Bit(bool flag, unsigned k) noexcept { return static_cast<unsigned>(flag) << k; }
 
   void Rehash(std::size_t capacity);
-  static void Place(std::vector<Item>& slots, Item item) noexcept;
+  static void Place(Slots& slots, Item item) noexcept;
 
-  std::vector<Item> slots_;  // power-of-two size, at most half full (a quarter when small)
+  Slots slots_;  // power-of-two size, at most half full (a quarter when small)
   std::size_t size_ = 0;
 };
 

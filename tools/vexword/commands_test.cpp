@@ -212,10 +212,13 @@ TEST_F(VexwordCommandsTest, CompileWritesWhatTheEntryWriterWrites) {
     const std::string input = testing::WriteFile(scratch_, "in.vdct", c.bytes);
     LoadedDictionary loaded = LoadDictionary(c.bytes);
     ASSERT_TRUE(loaded.dictionary.IsLoaded()) << c.what;
-    for (const bool big : {false, true}) {
+    for (const int form : {0, 1, 2, 3}) {
+      const bool big = (form & 1) != 0;
+      const bool index = (form & 2) != 0;
       varnel_private::BinaryWriteOptions options;
       options.order =
           big ? varnel_private::ByteOrder::kBigEndian : varnel_private::ByteOrder::kLittleEndian;
+      options.key_index = index;
       if (const char* text = loaded.dictionary.Table()->HeaderText()) options.header_text = text;
       std::ostringstream expected;
       ASSERT_TRUE(varnel_private::WriteBinaryDictionary(
@@ -223,10 +226,11 @@ TEST_F(VexwordCommandsTest, CompileWritesWhatTheEntryWriterWrites) {
       const std::string output = scratch_ / "out.bin";
       std::vector<std::string> args = {"compile", "--force", input, output};
       if (big) args.push_back("--big-endian");
+      if (index) args.push_back("--index");
       const Outcome r = Vexword(args);
       ASSERT_EQ(r.status, 0) << c.what << ": " << r.err;
       EXPECT_EQ(ScratchFolder::read_file(output), expected.str())
-          << c.what << (big ? " (big)" : "");
+          << c.what << (big ? " (big)" : "") << (index ? " (index)" : "");
       EXPECT_NE(r.out.find(", " + std::to_string(expected.str().size()) + " bytes\n"),
                 std::string::npos)
           << r.out;

@@ -124,7 +124,7 @@ std::optional<int> WriteEntries(LoadedDictionary& loaded, const std::string& lab
       io.err << "vexword: " << file.Path() << ": cannot write the file\n";
       return kExitCannotWrite;
     }
-    written.size = writer.FileSize(options.header_text);
+    written.size = writer.FileSize(options.header_text, options.key_index);
     return std::nullopt;
   });
 }
@@ -149,6 +149,7 @@ int RunCompile(const std::string& in_path, const std::string& out_path,
   varnel_private::BinaryWriteOptions options;
   options.order = compile.big_endian ? varnel_private::ByteOrder::kBigEndian
                                      : varnel_private::ByteOrder::kLittleEndian;
+  options.key_index = compile.index;
   std::optional<OutputFileStream> file;
   WrittenFile written;
   {

@@ -17,6 +17,7 @@ namespace vexword {
 struct CompileOptions {
   bool big_endian = false;
   bool force = false;  // write even when IN has errors
+  bool index = false;  // append the key index a load takes over
 };
 int RunCompile(const std::string& in_path, const std::string& out_path,
                const CompileOptions& options, const ToolIo& io);

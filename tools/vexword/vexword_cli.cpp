@@ -56,6 +56,8 @@ void DeclareCompile(CLI::App& command, Arguments& a) {
   command.add_flag("--big-endian", a.compile.big_endian, "write big-endian numbers and texts");
   command.add_flag("--force", a.compile.force,
                    "write even when IN has errors (the entries the engine loaded)");
+  command.add_flag("--index", a.compile.index,
+                   "append a key index that loads take over instead of building one");
 }
 
 void DeclareSourceOption(CLI::App& command, Arguments& a) {
