@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
 """Where a Windows image's bytes come from: its sections (objdump -h) and, from
-the GNU linker's map (-Wl,-Map), the bytes each library and object put into
-them. Prints Markdown tables.
+the linker's map (-Wl,-Map; GNU ld's or lld's), the bytes each library and
+object put into them. Prints Markdown tables.
 
   scripts/image-size-report.py IMAGE.dll IMAGE.map [--objdump=i686-w64-mingw32-objdump]
-                               [--top=15]
+                               [--top=15] [--archives DIR ...]
+
+lld's map names an archive member by its own name only; the archives under
+the --archives folders (default: the build folder above the map's and the
+mingw-w64 runtime folders of the objdump's target) tell which library holds
+it.
 """
 import argparse
 import collections
@@ -19,6 +24,11 @@ INPUT = re.compile(r"^ (\.\S+|COMMON)\s+0x[0-9a-f]+\s+0x([0-9a-f]+)\s+(\S.*)$")
 NAME_ONLY = re.compile(r"^ (\.\S+|COMMON)$")
 REST = re.compile(r"^\s+0x[0-9a-f]+\s+0x([0-9a-f]+)\s+(\S.*)$")
 OUTPUT = re.compile(r"^(\.\S+)\s+0x[0-9a-f]+")
+# lld: "VMA SIZE ALIGN .text" for an output section, "VMA SIZE ALIGN origin:(section)"
+# for an input section, symbols indented further.
+LLD_HEADER = re.compile(r"^\s*Address\s+Size\s+Align\s+Out\s+In\s+Symbol")
+LLD_OUTPUT = re.compile(r"^[0-9a-f]+ [0-9a-f]+ +\d+ (\S+)$")
+LLD_INPUT = re.compile(r"^[0-9a-f]+ ([0-9a-f]+) +\d+ {9}(\S.*):\((.*)\)$")
 
 
 def sections(image, objdump):
@@ -37,6 +47,67 @@ def library_of(origin):
     if m:
         return os.path.basename(m.group(1)), m.group(2)
     return "(objects of the image)", os.path.basename(origin)
+
+
+def archive_members(folders, ar):
+    """Member name -> archive name, over every archive under `folders`; a
+    member name that two archives hold maps to both, joined."""
+    owners = collections.defaultdict(set)
+    for folder in folders:
+        for root, _, files in os.walk(folder):
+            for name in files:
+                if not name.endswith(".a"):
+                    continue
+                out = subprocess.run([ar, "t", os.path.join(root, name)], capture_output=True,
+                                     text=True)
+                for member in out.stdout.split():
+                    owners[member].add(name)
+    return {m: owner_of(a) for m, a in owners.items()}
+
+
+def owner_of(archives):
+    """One name for a member that several archives hold: the DLL's own layer
+    build repeats each layer's objects (name the layer), libsupc++ repeats
+    part of libstdc++, and the import libraries of every C runtime repeat
+    msvcrt's members."""
+    names = set(archives) - {"libqarn_dll_layers.a"} or set(archives)
+    for preferred in ("libstdc++.a", "libmsvcrt.a"):
+        if preferred in names:
+            return preferred
+    return " or ".join(sorted(names))
+
+
+def lld_contributions(map_file, members):
+    by_library = collections.Counter()
+    by_object = collections.Counter()
+    output = None
+    with open(map_file, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            m = LLD_OUTPUT.match(line)
+            if m:
+                output = m.group(1)
+                continue
+            m = LLD_INPUT.match(line)
+            if not m or output is None or output.startswith(".debug"):
+                continue
+            size, origin = int(m.group(1), 16), m.group(2)
+            if size == 0:
+                continue
+            if origin.endswith(".obj") and "/" in origin:
+                library, obj = "(objects of the image)", os.path.basename(origin)
+            elif "/" in origin:
+                library, obj = os.path.basename(origin), os.path.basename(origin)
+            else:
+                library, obj = members.get(origin, "(unknown archive)"), origin
+            by_library[library] += size
+            by_object[f"{library}: {obj}"] += size
+    return by_library, by_object
+
+
+def is_lld_map(map_file):
+    with open(map_file, encoding="utf-8", errors="replace") as f:
+        return bool(LLD_HEADER.match(f.readline()))
 
 
 def contributions(map_file):
@@ -93,6 +164,8 @@ def main():
     parser.add_argument("map")
     parser.add_argument("--objdump", default="i686-w64-mingw32-objdump")
     parser.add_argument("--top", type=int, default=15)
+    parser.add_argument("--archives", nargs="*", default=None)
+    parser.add_argument("--ar", default="llvm-ar-19")
     args = parser.parse_args()
 
     print(f"Image: {os.path.basename(args.image)}, {os.path.getsize(args.image)} bytes "
@@ -100,7 +173,16 @@ def main():
     print("| Section | Bytes |\n|---|---:|")
     for name, size in sections(args.image, args.objdump):
         print(f"| `{name}` | {size} ({kb(size)}) |")
-    by_library, by_object = contributions(args.map)
+    if is_lld_map(args.map):
+        folders = args.archives
+        if folders is None:
+            triple = os.path.basename(args.objdump).rsplit("-objdump", 1)[0]
+            build = os.path.dirname(os.path.dirname(os.path.abspath(args.map)))
+            # The DLL links the win32 thread model's runtime.
+            folders = [build, f"/usr/{triple}/lib", f"/usr/lib/gcc/{triple}/12-win32"]
+        by_library, by_object = lld_contributions(args.map, archive_members(folders, args.ar))
+    else:
+        by_library, by_object = contributions(args.map)
     total = sum(by_library.values())
     print(f"\n| Library | Bytes in the image's sections | Share |\n|---|---:|---:|")
     for library, size in by_library.most_common():
