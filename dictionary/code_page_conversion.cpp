@@ -31,10 +31,9 @@ std::uint32_t AsciiPrefix(const char* bytes, std::uint32_t count) {
   constexpr std::uint64_t kHighs = unit_scan::kByteHighs;
   std::uint32_t i = 0;
   for (; count - i >= 8; i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes + i, sizeof word);
+    const auto word = LoadUnaligned<std::uint64_t>(bytes + i);
     if ((word & kHighs) != 0) {
-      if (unit_scan::HostIsLittleEndian()) return i + unit_scan::LowestSetBit(word & kHighs) / 8;
+      if constexpr (kHostIsLittleEndian) return i + unit_scan::LowestSetBit(word & kHighs) / 8;
       break;
     }
   }
@@ -54,10 +53,9 @@ std::uint64_t SpreadToLanes(std::uint64_t word) {
 // lets whole words be spread into lanes.
 void WidenAscii(const char* bytes, std::uint32_t count, platform::utf16_char* units) {
   std::uint32_t i = 0;
-  if (unit_scan::HostIsLittleEndian()) {
+  if constexpr (kHostIsLittleEndian) {
     for (; count - i >= 8; i += 8) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, bytes + i, sizeof word);
+      const auto word = LoadUnaligned<std::uint64_t>(bytes + i);
       const std::uint64_t low = SpreadToLanes(word);
       const std::uint64_t high = SpreadToLanes(word >> 32);
       std::memcpy(units + i, &low, sizeof low);

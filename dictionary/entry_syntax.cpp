@@ -97,11 +97,9 @@ void NarrowKey(const utf16_char* units, std::uint32_t length, char* key) {
   std::uint32_t i = 0;
 #ifdef VARNEL_SCAN_SSE2
   // Sixteen at a time: the low bytes packed (no saturation once masked).
-  const __m128i low_bytes = unit_scan::Lanes(0x00FF);
   const auto step = [&](std::uint32_t at) {
     const __m128i packed =
-        _mm_packus_epi16(_mm_and_si128(unit_scan::Load16(units + at), low_bytes),
-                         _mm_and_si128(unit_scan::Load16(units + at + 8), low_bytes));
+        unit_scan::LowBytes(unit_scan::Load16(units + at), unit_scan::Load16(units + at + 8));
     std::memcpy(key + at, &packed, sizeof packed);
   };
   for (; length - i >= 16; i += 16) step(i);
@@ -112,10 +110,9 @@ void NarrowKey(const utf16_char* units, std::uint32_t length, char* key) {
     return;
   }
 #endif
-  if (unit_scan::HostIsLittleEndian()) {
+  if constexpr (kHostIsLittleEndian) {
     for (; length - i >= 4; i += 4) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, units + i, sizeof word);
+      auto word = LoadUnaligned<std::uint64_t>(units + i);
       word &= unit_scan::kLaneLowBytes;
       word = (word | (word >> 8)) & 0x0000FFFF0000FFFFu;
       word = (word | (word >> 16)) & 0xFFFFFFFFu;

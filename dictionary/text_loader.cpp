@@ -35,7 +35,7 @@ class BlockLoad {
         store_(table.Blocks()),
         source_(source),
         wide_(form != TextForm::kMultibyte),
-        swap_(wide_ && (form == TextForm::kUtf16Big) != HostIsBigEndian()),
+        swap_(wide_ && (form == TextForm::kUtf16Big) != kHostIsBigEndian),
         capacity_((std::max<std::size_t>(read_bytes, 4) + 1) & ~std::size_t{1}),
         buffer_(std::make_unique<utf16_char[]>(capacity_ / 2)),
         // Two bytes per unit: in UTF-16, and at most in a multibyte code page.
