@@ -124,11 +124,19 @@ void NarrowKey(const utf16_char* units, std::uint32_t length, char* key) {
 }
 
 LineOutcome FindMultibyteEntry(const char* bytes, std::uint32_t length, utf16_char* room,
-                               LineScratch& scratch, LineEntry& entry) {
+                               LineScratch& scratch, LineEntry& entry,
+                               const SingleByteUnits* single_byte) {
   if (length == 0) return LineOutcome::kNothing;
   ByteLineSplit split{};
   if (!SplitAsciiLine(bytes, length, split)) {
-    ConvertToWide(bytes, length, scratch.units, nullptr);
+    if (single_byte != nullptr) {
+      scratch.units.SetLength(0);
+      scratch.units.Reserve(length + 1);
+      single_byte->Convert(bytes, length, scratch.units.Data());
+      scratch.units.SetLength(length);
+    } else {
+      ConvertToWide(bytes, length, scratch.units, nullptr);
+    }
     scratch.units.Append(0);
     if (scratch.units.Data()[0] == 0) return LineOutcome::kNothing;
     return FindLineEntry(scratch.units.Data(), scratch.units.Length() - 1, scratch, entry);
@@ -146,7 +154,13 @@ LineOutcome FindMultibyteEntry(const char* bytes, std::uint32_t length, utf16_ch
     // unit before the rest is the equals sign, never a backslash. Up to a
     // quote that no escape or entity precedes, it is stored as converted.
     const std::uint32_t rest = length - split.key_end - 1;
-    const std::uint32_t count = ConvertToWideAt(bytes + split.key_end + 1, rest, room, nullptr);
+    const char* rest_bytes = bytes + split.key_end + 1;
+    std::uint32_t count = rest;
+    if (single_byte != nullptr) {
+      single_byte->Convert(rest_bytes, rest, room);
+    } else {
+      count = ConvertToWideAt(rest_bytes, rest, room, nullptr);
+    }
     const std::uint32_t plain = PlainRun(room, count, kQuote);
     if (plain == count || room[plain] == kQuote) {
       entry.value = room;
