@@ -189,8 +189,8 @@ bool SingleByteUnits::Load(CodePageSelector selector) {
   const platform::ConversionResult r =
       platform::multibyte_to_utf16(PageOf(selector), bytes, 256, units, 256);
   if (r.status != platform::ConversionStatus::kOk || r.length != 256) return false;
-  for (int b = 0; b < 0x80; ++b) {
-    if (units[b] != b) return false;
+  for (int b = 0; b < 256; ++b) {
+    if (b < 0x80 ? units[b] != b : units[b] < 0x80) return false;
   }
   std::memcpy(high_, units + 0x80, sizeof high_);
   return true;

@@ -72,7 +72,8 @@ inline bool IsSingleByte(CodePageSelector selector) {
 class SingleByteUnits {
  public:
   // False (and nothing to convert with) unless the code page is single-byte,
-  // each byte converts to one unit, and 00-7F to themselves.
+  // each byte converts to one unit, 00-7F to themselves and 80-FF to no
+  // ASCII unit (so that a byte is ASCII exactly when its unit is).
   bool Load(CodePageSelector selector);
   // Converts `count` bytes into `out`, which has room for `count` units.
   void Convert(const char* bytes, std::uint32_t count, platform::utf16_char* out) const noexcept;

@@ -156,13 +156,20 @@ LineOutcome FindMultibyteEntry(const char* bytes, std::uint32_t length, utf16_ch
     const std::uint32_t rest = length - split.key_end - 1;
     const char* rest_bytes = bytes + split.key_end + 1;
     std::uint32_t count = rest;
+    std::uint32_t plain = 0;
+    bool as_converted = false;
     if (single_byte != nullptr) {
-      single_byte->Convert(rest_bytes, rest, room);
+      // Where the bytes are ASCII the units are, and only there: the plain
+      // run is found in the bytes, and only what is stored is converted.
+      plain = PlainByteRun(rest_bytes, rest, '"');
+      as_converted = plain == rest || rest_bytes[plain] == '"';
+      single_byte->Convert(rest_bytes, as_converted ? plain : rest, room);
     } else {
       count = ConvertToWideAt(rest_bytes, rest, room, nullptr);
+      plain = PlainRun(room, count, kQuote);
+      as_converted = plain == count || room[plain] == kQuote;
     }
-    const std::uint32_t plain = PlainRun(room, count, kQuote);
-    if (plain == count || room[plain] == kQuote) {
+    if (as_converted) {
       entry.value = room;
       entry.value_length = plain;
     } else {

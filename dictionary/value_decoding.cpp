@@ -259,6 +259,36 @@ bool PlainSteps(const utf16_char* text, std::uint32_t length, std::uint32_t& i, 
 }  // namespace
 #endif
 
+std::uint32_t PlainByteRun(const char* bytes, std::uint32_t length, char stop) {
+  std::uint32_t i = 0;
+#ifdef VARNEL_SCAN_SSE2
+  // A backslash or caret (equal once bit one is set), '#', `stop`.
+  using unit_scan::BytesEqual;
+  using unit_scan::Either;
+  const auto flags = [stop](__m128i v) {
+    const __m128i escapes = _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x02)),
+                                           _mm_set1_epi8(static_cast<char>(kCaret)));
+    return Either(escapes, BytesEqual(v, '#'), BytesEqual(v, stop));
+  };
+  for (; length - i >= 16; i += 16) {
+    const unsigned found = unit_scan::Mask(flags(unit_scan::Load16(bytes + i)));
+    if (found != 0) return i + unit_scan::LowestSetBit(found);
+  }
+  if (i != length && length >= 16) {
+    // The last partial step over the last sixteen bytes, those before `i`
+    // left out.
+    const std::uint32_t last = length - 16;
+    const unsigned found = unit_scan::Mask(flags(unit_scan::Load16(bytes + last))) >> (i - last);
+    return found != 0 ? i + unit_scan::LowestSetBit(found) : length;
+  }
+#endif
+  for (; i < length; ++i) {
+    const char b = bytes[i];
+    if (b == '\\' || b == '^' || b == '#' || b == stop) break;
+  }
+  return i;
+}
+
 std::uint32_t PlainRun(const utf16_char* text, std::uint32_t length, utf16_char stop) {
   constexpr std::uint64_t kBitOne = unit_scan::kLaneOnes * 0x0002;
   std::uint32_t i = 0;
