@@ -301,6 +301,14 @@ inline std::size_t FindWideStop(const char* bytes, std::size_t units, bool big_e
   // The steps with the byte swap decided once for the whole scan: the stop
   // found, or kNone.
   const auto steps = [&](auto swapped) {
+    // A candidate read as one unit: the swap is known here.
+    const auto confirm_unit = [bytes](std::size_t at) {
+      auto unit = LoadUnaligned<platform::utf16_char>(bytes + 2 * at);
+      if constexpr (decltype(swapped)::value) {
+        unit = static_cast<platform::utf16_char>((unit >> 8) | (unit << 8));
+      }
+      return IsWideStop(unit);
+    };
     for (; units - i >= 16; i += 16) {
       __m128i v0 = Load16(bytes + 2 * i);
       __m128i v1 = Load16(bytes + 2 * i + 16);
@@ -308,7 +316,8 @@ inline std::size_t FindWideStop(const char* bytes, std::size_t units, bool big_e
         v0 = SwapUnitBytes(v0);
         v1 = SwapUnitBytes(v1);
       }
-      const std::size_t at = FirstConfirmed<1>(UnitMask(flag(v0), flag(v1)), i, kNone, confirm);
+      const std::size_t at =
+          FirstConfirmed<1>(UnitMask(flag(v0), flag(v1)), i, kNone, confirm_unit);
       if (at != kNone) return at;
     }
     return kNone;
