@@ -198,7 +198,7 @@ class Reader {
         count -= chunk;
       }
     }
-    if (big != HostIsBigEndian()) SwapEach(*out);
+    if (big != kHostIsBigEndian) SwapEach(*out);
     return true;
   }
 
@@ -404,7 +404,7 @@ bool ReadBlockArrays(Reader& in, EntryBlock& block, const BlockHead& head, bool 
   take(block.value_lengths, count, 2);
   if (block.has_keys) view(block.key_pool, head.key_pool_size, 1);
   view(block.value_pool, head.value_pool_size, 1);
-  if (big != HostIsBigEndian()) {
+  if (big != kHostIsBigEndian) {
     SwapEach(block.key_offsets);
     SwapEach(block.key_lengths);
     SwapEach(block.value_offsets);

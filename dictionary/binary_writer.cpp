@@ -22,8 +22,7 @@ constexpr std::size_t kMaxText = FastArray::kMaxTextBytes;
 // large pieces so that no copy of the whole file is ever held.
 class Output {
  public:
-  Output(std::ostream& out, bool big)
-      : out_(out), big_(big), swap_(big == unit_scan::HostIsLittleEndian()) {
+  Output(std::ostream& out, bool big) : out_(out), big_(big), swap_(big == kHostIsLittleEndian) {
     bytes_.reserve(kPiece);
   }
   void U8(std::uint8_t v) {
@@ -306,7 +305,7 @@ std::u16string UnitsOf(const unsigned char* bytes, std::size_t byte_length) {
   std::u16string units(byte_length / 2, u'\0');
   for (std::size_t i = 0; i < units.size(); ++i) {
     // Stored in machine order.
-    std::memcpy(&units[i], bytes + 2 * i, 2);
+    units[i] = LoadUnaligned<char16_t>(bytes + 2 * i);
   }
   return units;
 }

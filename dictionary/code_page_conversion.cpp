@@ -31,10 +31,9 @@ std::uint32_t AsciiPrefix(const char* bytes, std::uint32_t count) {
   constexpr std::uint64_t kHighs = unit_scan::kByteHighs;
   std::uint32_t i = 0;
   for (; count - i >= 8; i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes + i, sizeof word);
+    const auto word = LoadUnaligned<std::uint64_t>(bytes + i);
     if ((word & kHighs) != 0) {
-      if (unit_scan::HostIsLittleEndian()) return i + unit_scan::LowestSetBit(word & kHighs) / 8;
+      if constexpr (kHostIsLittleEndian) return i + unit_scan::LowestSetBit(word & kHighs) / 8;
       break;
     }
   }
@@ -54,10 +53,9 @@ std::uint64_t SpreadToLanes(std::uint64_t word) {
 // lets whole words be spread into lanes.
 void WidenAscii(const char* bytes, std::uint32_t count, platform::utf16_char* units) {
   std::uint32_t i = 0;
-  if (unit_scan::HostIsLittleEndian()) {
+  if constexpr (kHostIsLittleEndian) {
     for (; count - i >= 8; i += 8) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, bytes + i, sizeof word);
+      const auto word = LoadUnaligned<std::uint64_t>(bytes + i);
       const std::uint64_t low = SpreadToLanes(word);
       const std::uint64_t high = SpreadToLanes(word >> 32);
       std::memcpy(units + i, &low, sizeof low);
@@ -155,6 +153,10 @@ std::uint32_t ConvertToWideAtImpl(const char* bytes, std::uint32_t byte_count,
   return ascii + static_cast<std::uint32_t>(r.length);
 }
 
+bool IsSingleByteImpl(CodePageSelector selector) {
+  return platform::is_single_byte(PageOf(selector));
+}
+
 std::uint32_t CountNarrowImpl(const platform::utf16_char* units, std::uint32_t unit_count,
                               CodePageSelector selector) {
   if (unit_count == 0 || units == nullptr) return 1;
@@ -176,7 +178,53 @@ std::uint32_t ConvertToNarrowImpl(const platform::utf16_char* units, std::uint32
 
 }  // namespace
 
-const ConversionTable kConversions = {CountWideImpl, ConvertToWideImpl, ConvertToWideAtImpl,
-                                      CountNarrowImpl, ConvertToNarrowImpl};
+const ConversionTable kConversions = {CountWideImpl,    ConvertToWideImpl, ConvertToWideAtImpl,
+                                      IsSingleByteImpl, CountNarrowImpl,   ConvertToNarrowImpl};
+
+bool SingleByteUnits::Load(CodePageSelector selector) {
+  if (!IsSingleByte(selector)) return false;
+  char bytes[256];
+  for (int b = 0; b < 256; ++b) bytes[b] = static_cast<char>(b);
+  platform::utf16_char units[256] = {};
+  const platform::ConversionResult r =
+      platform::multibyte_to_utf16(PageOf(selector), bytes, 256, units, 256);
+  if (r.status != platform::ConversionStatus::kOk || r.length != 256) return false;
+  for (int b = 0; b < 256; ++b) {
+    if (b < 0x80 ? units[b] != b : units[b] < 0x80) return false;
+  }
+  std::memcpy(high_, units + 0x80, sizeof high_);
+  return true;
+}
+
+void SingleByteUnits::Convert(const char* bytes, std::uint32_t count,
+                              platform::utf16_char* out) const noexcept {
+  std::uint32_t i = 0;
+#ifdef VARNEL_SCAN_SSE2
+  // Sixteen bytes widened a step, the bytes from 80 on then taken from the
+  // table; a last partial step overlaps the one before, writing the same
+  // units again.
+  const auto step = [&](std::uint32_t at) {
+    const __m128i v = unit_scan::Load16(bytes + at);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_unpacklo_epi8(v, zero);
+    const __m128i high = _mm_unpackhi_epi8(v, zero);
+    std::memcpy(out + at, &low, sizeof low);
+    std::memcpy(out + at + 8, &high, sizeof high);
+    for (unsigned highs = unit_scan::Mask(v); highs != 0; highs &= highs - 1) {
+      const std::uint32_t k = at + unit_scan::LowestSetBit(highs);
+      out[k] = high_[static_cast<unsigned char>(bytes[k]) - 0x80u];
+    }
+  };
+  if (count >= 16) {
+    for (; count - i >= 16; i += 16) step(i);
+    if (i != count) step(count - 16);
+    return;
+  }
+#endif
+  for (; i < count; ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    out[i] = byte < 0x80 ? byte : high_[byte - 0x80u];
+  }
+}
 
 }  // namespace varnel_private

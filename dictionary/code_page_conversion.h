@@ -20,6 +20,7 @@ using ConvertToWideFn = void (*)(const char* bytes, std::uint32_t byte_count, Wi
                                  CodePageSelector selector);
 using ConvertToWideAtFn = std::uint32_t (*)(const char* bytes, std::uint32_t byte_count,
                                             platform::utf16_char* out, CodePageSelector selector);
+using IsSingleByteFn = bool (*)(CodePageSelector selector);
 using CountNarrowFn = std::uint32_t (*)(const platform::utf16_char* units, std::uint32_t unit_count,
                                         CodePageSelector selector);
 using ConvertToNarrowFn = std::uint32_t (*)(const platform::utf16_char* units,
@@ -31,6 +32,7 @@ struct ConversionTable {
   CountWideFn count_wide;
   ConvertToWideFn convert_to_wide;
   ConvertToWideAtFn convert_to_wide_at;
+  IsSingleByteFn is_single_byte;
   CountNarrowFn count_narrow;
   ConvertToNarrowFn convert_to_narrow;
 };
@@ -56,6 +58,29 @@ inline std::uint32_t ConvertToWideAt(const char* bytes, std::uint32_t byte_count
                                      platform::utf16_char* out, CodePageSelector selector) {
   return kConversions.convert_to_wide_at(bytes, byte_count, out, selector);
 }
+
+// True when every character of the code page is one byte: its text then
+// converts unit for byte from any byte on, and whole buffers of it convert
+// at once, whatever lines they hold.
+inline bool IsSingleByte(CodePageSelector selector) {
+  return kConversions.is_single_byte(selector);
+}
+
+// The units of the bytes of a single-byte code page (IsSingleByte), asked
+// of the conversion once for all 256: its text then converts byte by byte
+// by table, as the platform converts it, at any length and from any byte on.
+class SingleByteUnits {
+ public:
+  // False (and nothing to convert with) unless the code page is single-byte,
+  // each byte converts to one unit, 00-7F to themselves and 80-FF to no
+  // ASCII unit (so that a byte is ASCII exactly when its unit is).
+  bool Load(CodePageSelector selector);
+  // Converts `count` bytes into `out`, which has room for `count` units.
+  void Convert(const char* bytes, std::uint32_t count, platform::utf16_char* out) const noexcept;
+
+ private:
+  platform::utf16_char high_[128] = {};  // the units of the bytes 80-FF
+};
 
 // Bytes the units convert to, plus one for a terminator. Never fails.
 inline std::uint32_t CountNarrow(const platform::utf16_char* units, std::uint32_t unit_count,

@@ -86,6 +86,30 @@ TEST(CodePageConversionTest, EveryAnsiByte) {
   }
 }
 
+// The ANSI code page of the test machines is single-byte, UTF-8 is not; the
+// table converts every run of bytes (every length, every start, every byte)
+// as the conversion does, and writes nothing past the run.
+TEST(CodePageConversionTest, SingleByteTableConvertsAsTheCodePage) {
+  EXPECT_FALSE(IsSingleByte(&kUtf8));
+  ASSERT_TRUE(IsSingleByte(nullptr));
+  SingleByteUnits utf8;
+  EXPECT_FALSE(utf8.Load(&kUtf8));
+  SingleByteUnits ansi;
+  ASSERT_TRUE(ansi.Load(nullptr));
+  std::string all;
+  for (unsigned i = 0; i < 300; ++i) all += static_cast<char>((i * 97 + 13) % 256);
+  for (std::size_t from = 0; from < 20; ++from) {
+    for (std::size_t length = 0; from + length <= all.size(); length += length < 40 ? 1 : 37) {
+      const std::string run = all.substr(from, length);
+      std::u16string units(length + 1, u'\xFFFF');
+      ansi.Convert(run.data(), static_cast<std::uint32_t>(length), &units[0]);
+      EXPECT_EQ(units[length], u'\xFFFF') << from << " " << length;
+      units.resize(length);
+      EXPECT_EQ(units, ToWide(run, nullptr)) << from << " " << length;
+    }
+  }
+}
+
 TEST(CodePageConversionTest, ConvertToWideGrowsTheBuffer) {
   WideBuffer buffer(256);
   const std::string text(1000, 'a');

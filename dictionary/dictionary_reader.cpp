@@ -38,7 +38,7 @@ void AppendUnits(WideBuffer& line, const char* bytes, std::size_t count, bool bi
   const auto needed = length + static_cast<std::uint32_t>(count);
   line.Reserve(needed);
   utf16_char* out = line.Data() + length;
-  if (big_endian == HostIsBigEndian()) {
+  if (big_endian == kHostIsBigEndian) {
     std::memcpy(out, bytes, count * sizeof(utf16_char));
   } else {
     for (std::size_t i = 0; i < count; ++i) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "dictionary/unaligned_load.h"
 #include "platform/input_file.h"
 
 namespace varnel_private {
@@ -72,11 +73,7 @@ class BlockColumn {
 
   std::size_t size() const noexcept { return size_; }
   bool empty() const noexcept { return size_ == 0; }
-  T operator[](std::size_t i) const noexcept {
-    T v;
-    std::memcpy(&v, bytes_ + i * sizeof(T), sizeof(T));
-    return v;
-  }
+  T operator[](std::size_t i) const noexcept { return LoadUnaligned<T>(bytes_ + i * sizeof(T)); }
   void Set(std::size_t i, T v) noexcept { std::memcpy(bytes_ + i * sizeof(T), &v, sizeof(T)); }
   // Where value i's bytes start (for a prefetch).
   const unsigned char* AddressOf(std::size_t i) const noexcept { return bytes_ + i * sizeof(T); }

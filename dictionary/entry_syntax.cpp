@@ -97,11 +97,9 @@ void NarrowKey(const utf16_char* units, std::uint32_t length, char* key) {
   std::uint32_t i = 0;
 #ifdef VARNEL_SCAN_SSE2
   // Sixteen at a time: the low bytes packed (no saturation once masked).
-  const __m128i low_bytes = unit_scan::Lanes(0x00FF);
   const auto step = [&](std::uint32_t at) {
     const __m128i packed =
-        _mm_packus_epi16(_mm_and_si128(unit_scan::Load16(units + at), low_bytes),
-                         _mm_and_si128(unit_scan::Load16(units + at + 8), low_bytes));
+        unit_scan::LowBytes(unit_scan::Load16(units + at), unit_scan::Load16(units + at + 8));
     std::memcpy(key + at, &packed, sizeof packed);
   };
   for (; length - i >= 16; i += 16) step(i);
@@ -112,10 +110,9 @@ void NarrowKey(const utf16_char* units, std::uint32_t length, char* key) {
     return;
   }
 #endif
-  if (unit_scan::HostIsLittleEndian()) {
+  if constexpr (kHostIsLittleEndian) {
     for (; length - i >= 4; i += 4) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, units + i, sizeof word);
+      auto word = LoadUnaligned<std::uint64_t>(units + i);
       word &= unit_scan::kLaneLowBytes;
       word = (word | (word >> 8)) & 0x0000FFFF0000FFFFu;
       word = (word | (word >> 16)) & 0xFFFFFFFFu;
@@ -127,11 +124,19 @@ void NarrowKey(const utf16_char* units, std::uint32_t length, char* key) {
 }
 
 LineOutcome FindMultibyteEntry(const char* bytes, std::uint32_t length, utf16_char* room,
-                               LineScratch& scratch, LineEntry& entry) {
+                               LineScratch& scratch, LineEntry& entry,
+                               const SingleByteUnits* single_byte) {
   if (length == 0) return LineOutcome::kNothing;
   ByteLineSplit split{};
   if (!SplitAsciiLine(bytes, length, split)) {
-    ConvertToWide(bytes, length, scratch.units, nullptr);
+    if (single_byte != nullptr) {
+      scratch.units.SetLength(0);
+      scratch.units.Reserve(length + 1);
+      single_byte->Convert(bytes, length, scratch.units.Data());
+      scratch.units.SetLength(length);
+    } else {
+      ConvertToWide(bytes, length, scratch.units, nullptr);
+    }
     scratch.units.Append(0);
     if (scratch.units.Data()[0] == 0) return LineOutcome::kNothing;
     return FindLineEntry(scratch.units.Data(), scratch.units.Length() - 1, scratch, entry);
@@ -149,9 +154,22 @@ LineOutcome FindMultibyteEntry(const char* bytes, std::uint32_t length, utf16_ch
     // unit before the rest is the equals sign, never a backslash. Up to a
     // quote that no escape or entity precedes, it is stored as converted.
     const std::uint32_t rest = length - split.key_end - 1;
-    const std::uint32_t count = ConvertToWideAt(bytes + split.key_end + 1, rest, room, nullptr);
-    const std::uint32_t plain = PlainRun(room, count, kQuote);
-    if (plain == count || room[plain] == kQuote) {
+    const char* rest_bytes = bytes + split.key_end + 1;
+    std::uint32_t count = rest;
+    std::uint32_t plain = 0;
+    bool as_converted = false;
+    if (single_byte != nullptr) {
+      // Where the bytes are ASCII the units are, and only there: the plain
+      // run is found in the bytes, and only what is stored is converted.
+      plain = PlainByteRun(rest_bytes, rest, '"');
+      as_converted = plain == rest || rest_bytes[plain] == '"';
+      single_byte->Convert(rest_bytes, as_converted ? plain : rest, room);
+    } else {
+      count = ConvertToWideAt(rest_bytes, rest, room, nullptr);
+      plain = PlainRun(room, count, kQuote);
+      as_converted = plain == count || room[plain] == kQuote;
+    }
+    if (as_converted) {
       entry.value = room;
       entry.value_length = plain;
     } else {

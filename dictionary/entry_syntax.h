@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "dictionary/code_page_conversion.h"
 #include "dictionary/dictionary_table.h"
 #include "dictionary/value_decoding.h"
 #include "dictionary/wide_buffer.h"
@@ -81,9 +82,12 @@ LineOutcome FindLineEntry(const platform::utf16_char* line, std::uint32_t length
 // outcome of converting the whole line first: the ASCII part up to the
 // value is split as bytes, and only the rest is converted, into `room`
 // (space for `length` units) when the line is of that shape. Raises
-// KtErrException when the line cannot be converted.
+// KtErrException when the line cannot be converted. With `single_byte`
+// (the ANSI code page's loaded table) the line converts by it instead, with
+// the same outcome and without asking the platform.
 LineOutcome FindMultibyteEntry(const char* bytes, std::uint32_t length, platform::utf16_char* room,
-                               LineScratch& scratch, LineEntry& entry);
+                               LineScratch& scratch, LineEntry& entry,
+                               const SingleByteUnits* single_byte = nullptr);
 
 // One byte per key unit, its low 8 bits.
 void NarrowKey(const platform::utf16_char* units, std::uint32_t length, char* key);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "dictionary/prefetch.h"
+#include "dictionary/unaligned_load.h"
 
 namespace varnel_private {
 
@@ -47,12 +48,6 @@ void ReserveMore(Vector& v, std::size_t more) {
   if (needed > v.capacity()) v.reserve(std::max(needed, v.capacity() * 2));
 }
 
-std::uint64_t Load8(const unsigned char* p) noexcept {
-  std::uint64_t v = 0;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
 // Whether n bytes at a and b are equal: keys are short, and a library call
 // costs more than comparing their words (the last one overlapping the one
 // before, so no load reaches past either text).
@@ -60,9 +55,9 @@ inline bool SameBytes(const unsigned char* a, const unsigned char* b, std::uint3
   if (n >= 8) {
     const std::uint32_t last = n - 8;
     for (std::uint32_t i = 0; i < last; i += 8) {
-      if (Load8(a + i) != Load8(b + i)) return false;
+      if (LoadUnaligned<std::uint64_t>(a + i) != LoadUnaligned<std::uint64_t>(b + i)) return false;
     }
-    return Load8(a + last) == Load8(b + last);
+    return LoadUnaligned<std::uint64_t>(a + last) == LoadUnaligned<std::uint64_t>(b + last);
   }
   return n == 0 || std::memcmp(a, b, n) == 0;
 }

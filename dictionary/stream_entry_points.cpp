@@ -39,9 +39,9 @@ std::unique_ptr<DictionaryReader> CreateReader(std::istream& stream) {
 }
 
 void LoadTextBlocks(DictionaryTable& table, std::istream& stream, TextForm form,
-                    std::size_t read_bytes) {
+                    std::size_t read_bytes, MultibyteConversion conversion) {
   StreamByteSource source(stream);
-  LoadTextBlocks(table, source, form, read_bytes);
+  LoadTextBlocks(table, source, form, read_bytes, conversion);
 }
 
 LoadStatus LoadBinaryDictionary(std::istream& in, DictionaryTable& table) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "dictionary/code_page_conversion.h"
 #include "dictionary/entry_block.h"
 #include "dictionary/entry_syntax.h"
 #include "dictionary/fast_array.h"
@@ -30,16 +31,21 @@ constexpr std::size_t kFirstSpan = std::size_t{1} << 16;
 // or the input ends.
 class BlockLoad {
  public:
-  BlockLoad(DictionaryTable& table, ByteSource& source, TextForm form, std::size_t read_bytes)
+  BlockLoad(DictionaryTable& table, ByteSource& source, TextForm form, std::size_t read_bytes,
+            MultibyteConversion conversion)
       : table_(table),
         store_(table.Blocks()),
         source_(source),
         wide_(form != TextForm::kMultibyte),
-        swap_(wide_ && (form == TextForm::kUtf16Big) != HostIsBigEndian()),
+        swap_(wide_ && (form == TextForm::kUtf16Big) != kHostIsBigEndian),
         capacity_((std::max<std::size_t>(read_bytes, 4) + 1) & ~std::size_t{1}),
         buffer_(std::make_unique<utf16_char[]>(capacity_ / 2)),
         // Two bytes per unit: in UTF-16, and at most in a multibyte code page.
-        max_line_bytes_(std::size_t{2} * kMaxLineUnits) {}
+        max_line_bytes_(std::size_t{2} * kMaxLineUnits),
+        // A single-byte code page's lines convert by its table, asked of the
+        // platform once.
+        by_table_(!wide_ && conversion == MultibyteConversion::kAsThePageAllows &&
+                  single_byte_.Load(nullptr)) {}
 
   void Run() {
     if (!source_.Ready()) return;
@@ -166,7 +172,8 @@ class BlockLoad {
     auto* room = reinterpret_cast<utf16_char*>(block_.value_pool.Bytes() + at);
     LineEntry entry{};
     const LineOutcome outcome =
-        FindMultibyteEntry(bytes, static_cast<std::uint32_t>(length), room, scratch_, entry);
+        FindMultibyteEntry(bytes, static_cast<std::uint32_t>(length), room, scratch_, entry,
+                           by_table_ ? &single_byte_ : nullptr);
     Store(outcome, entry, at);
   }
 
@@ -373,6 +380,8 @@ class BlockLoad {
   // The longest line kept, in bytes; the rest of a longer one is passed over.
   const std::size_t max_line_bytes_;
   bool passing_over_ = false;
+  SingleByteUnits single_byte_;
+  const bool by_table_;
 
   LineScratch scratch_;
   EntryBlock block_;
@@ -399,8 +408,8 @@ class BlockLoad {
 }  // namespace
 
 void LoadTextBlocks(DictionaryTable& table, ByteSource& source, TextForm form,
-                    std::size_t read_bytes) {
-  BlockLoad(table, source, form, read_bytes).Run();
+                    std::size_t read_bytes, MultibyteConversion conversion) {
+  BlockLoad(table, source, form, read_bytes, conversion).Run();
 }
 
 void LoadTextLines(DictionaryTable& table, DictionaryReader& reader) {

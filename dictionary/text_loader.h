@@ -21,14 +21,23 @@ constexpr std::size_t kTextReadBytes = std::size_t{1} << 18;
 // added.
 void LoadTextLines(DictionaryTable& table, DictionaryReader& reader);
 
+// How a block-mode load of multibyte text converts its lines: by the ANSI
+// code page's table where the code page is single-byte (the table asked of
+// the platform once per load), or through the platform's conversion line by
+// line, as a code page of longer characters needs. Both add the same
+// entries.
+enum class MultibyteConversion : unsigned char { kAsThePageAllows, kLineByLine };
+
 // The block-mode load of a source in the given form, reading `read_bytes`
 // (at least 4) at a time. A line longer than kMaxLineUnits (in units of its
 // form) holds more than any entry can: it is passed over without being kept
 // and clears the loaded flag, so that a damaged file costs no more memory
 // than the longest line the dictionary can hold.
 void LoadTextBlocks(DictionaryTable& table, ByteSource& source, TextForm form,
-                    std::size_t read_bytes = kTextReadBytes);
+                    std::size_t read_bytes = kTextReadBytes,
+                    MultibyteConversion conversion = MultibyteConversion::kAsThePageAllows);
 void LoadTextBlocks(DictionaryTable& table, std::istream& stream, TextForm form,
-                    std::size_t read_bytes = kTextReadBytes);
+                    std::size_t read_bytes = kTextReadBytes,
+                    MultibyteConversion conversion = MultibyteConversion::kAsThePageAllows);
 
 }  // namespace varnel_private

@@ -87,8 +87,9 @@ Outcome Describe(const DictionaryTable& table, bool threw) {
 // Loads `bytes` into a block-mode table that `prepare` filled first, once
 // line by line and once per block with the given read size; both outcomes.
 template <typename Prepare>
-std::pair<Outcome, Outcome> LoadBoth(const std::string& bytes, std::size_t read_bytes,
-                                     Prepare&& prepare) {
+std::pair<Outcome, Outcome> LoadBoth(
+    const std::string& bytes, std::size_t read_bytes, Prepare&& prepare,
+    MultibyteConversion conversion = MultibyteConversion::kAsThePageAllows) {
   Outcome results[2];
   for (int way = 0; way < 2; ++way) {
     DictionaryTable table(true);
@@ -99,7 +100,7 @@ std::pair<Outcome, Outcome> LoadBoth(const std::string& bytes, std::size_t read_
       if (way == 0) {
         LoadLineByLine(table, stream);
       } else {
-        LoadTextBlocks(table, stream, FormOf(bytes), read_bytes);
+        LoadTextBlocks(table, stream, FormOf(bytes), read_bytes, conversion);
       }
     } catch (const KtErrException&) {
       threw = true;
@@ -205,8 +206,12 @@ std::string Utf16Bytes(const std::u16string& text, bool big_endian, bool mark = 
 
 const auto kEmptyTable = [](DictionaryTable&) {};
 
+// Multibyte text both ways: each read converted whole (the test machines'
+// ANSI code page is single-byte), and line by line.
 TEST(TextLoaderTest, GeneratedTextsLoadAsLineByLine) {
   const std::size_t kReadSizes[] = {4, 5, 7, 16, 61, 256, 4096, kTextReadBytes};
+  const MultibyteConversion kConversions[] = {MultibyteConversion::kAsThePageAllows,
+                                              MultibyteConversion::kLineByLine};
   for (std::uint32_t seed = 1; seed <= 6; ++seed) {
     LineMaker maker(seed);
     // Up to a file larger than one default read.
@@ -215,10 +220,17 @@ TEST(TextLoaderTest, GeneratedTextsLoadAsLineByLine) {
     for (const std::string& bytes : forms) {
       for (const std::size_t read : kReadSizes) {
         if (bytes.size() > 100000 && read < 256) continue;  // slow and no new boundary cases
-        ExpectSame(LoadBoth(bytes, read, kEmptyTable),
-                   "seed " + std::to_string(seed) + ", form " +
-                       std::to_string(static_cast<int>(FormOf(bytes))) + ", read " +
-                       std::to_string(read));
+        for (const MultibyteConversion conversion : kConversions) {
+          if (FormOf(bytes) != TextForm::kMultibyte &&
+              conversion != MultibyteConversion::kAsThePageAllows) {
+            continue;  // UTF-16 converts nothing
+          }
+          ExpectSame(LoadBoth(bytes, read, kEmptyTable, conversion),
+                     "seed " + std::to_string(seed) + ", form " +
+                         std::to_string(static_cast<int>(FormOf(bytes))) + ", read " +
+                         std::to_string(read) + ", conversion " +
+                         std::to_string(static_cast<int>(conversion)));
+        }
       }
     }
   }

@@ -73,7 +73,10 @@ TEST(UnitScanTest, UnitScansFindTheFirstMarkedUnit) {
 
 TEST(UnitScanTest, ByteScansFindTheFirstMarkedByte) {
   const char kFillers[] = {'a', '\t', '\x0B', '\x0C', '\x01', '\x7F', '='};
-  const char kMarks[] = {'\n', '\r', '\0', '"', '\\', '\x80', '\xE9'};
+  // With the neighbours of the plain run's marks one bit apart ("]", "_",
+  // "!", "$", and bytes whose low 7 bits are marks).
+  const char kMarks[] = {'\n', '\r', '\0', '"', '\\', '\x80', '\xE9', '^',
+                         '#',  ']',  '_',  '!', '$',  '\xDC', '\xA2', '\xA3'};
   for (std::size_t length = 0; length <= 70; ++length) {
     for (const char filler : kFillers) {
       for (const char mark : kMarks) {
@@ -91,6 +94,16 @@ TEST(UnitScanTest, ByteScansFindTheFirstMarkedByte) {
           while (any < length && text[any] != '"' && text[any] != '\\' && text[any] != '=' &&
                  static_cast<unsigned char>(text[any]) < 0x80) {
             ++any;
+          }
+          // The bytes as the units of a single-byte code page whose bytes
+          // from 80 on are no ASCII units (zero-extended here).
+          std::u16string units;
+          for (const char byte : text)
+            units += static_cast<char16_t>(static_cast<unsigned char>(byte));
+          for (const char stop_byte : {'"', '\0'}) {
+            EXPECT_EQ(PlainByteRun(text.data(), static_cast<std::uint32_t>(length), stop_byte),
+                      PlainRunPlain(units, static_cast<utf16_char>(stop_byte)))
+                << where << " stop " << static_cast<int>(stop_byte);
           }
           if (filler != '=') {
             EXPECT_EQ(FindAnyByteOrHigh(text.data(), 0, static_cast<std::uint32_t>(length), '"',

@@ -199,12 +199,12 @@ std::uint32_t FirstSpecial(const utf16_char* text, std::uint32_t length) {
   constexpr std::uint64_t kBitOne = unit_scan::kLaneOnes * 0x0002;
   std::uint32_t i = 0;
   while (length - i >= 4) {
-    const std::uint64_t word = unit_scan::LoadFourUnits(text + i);
+    const std::uint64_t word = LoadUnaligned<std::uint64_t>(text + i);
     const std::uint64_t found =
         unit_scan::HasLane(word | kBitOne, kCaret) | unit_scan::HasLane(word, u'#');
     if (found != 0) {
       // Only backslash, caret and "#" pass these tests.
-      if (unit_scan::HostIsLittleEndian()) return i + unit_scan::LowestSetBit(found) / 16;
+      if constexpr (kHostIsLittleEndian) return i + unit_scan::LowestSetBit(found) / 16;
       break;
     }
     i += 4;
@@ -224,8 +224,8 @@ template <typename Flags>
 bool PlainSteps(const utf16_char* text, std::uint32_t length, std::uint32_t& i, Flags&& flags) {
   // Sixteen units a step: the two halves' flags packed to one bit per unit.
   const auto step = [&](std::uint32_t at) {
-    return unit_scan::Mask(_mm_packs_epi16(flags(unit_scan::Load16(text + at)),
-                                           flags(unit_scan::Load16(text + at + 8))));
+    return unit_scan::UnitMask(flags(unit_scan::Load16(text + at)),
+                               flags(unit_scan::Load16(text + at + 8)));
   };
   for (; length - i >= 16; i += 16) {
     const unsigned found = step(i);
@@ -259,35 +259,60 @@ bool PlainSteps(const utf16_char* text, std::uint32_t length, std::uint32_t& i, 
 }  // namespace
 #endif
 
+std::uint32_t PlainByteRun(const char* bytes, std::uint32_t length, char stop) {
+  std::uint32_t i = 0;
+#ifdef VARNEL_SCAN_SSE2
+  // A backslash or caret (equal once bit one is set), '#', `stop`.
+  using unit_scan::BytesEqual;
+  using unit_scan::Either;
+  const auto flags = [stop](__m128i v) {
+    const __m128i escapes = _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x02)),
+                                           _mm_set1_epi8(static_cast<char>(kCaret)));
+    return Either(escapes, BytesEqual(v, '#'), BytesEqual(v, stop));
+  };
+  for (; length - i >= 16; i += 16) {
+    const unsigned found = unit_scan::Mask(flags(unit_scan::Load16(bytes + i)));
+    if (found != 0) return i + unit_scan::LowestSetBit(found);
+  }
+  if (i != length && length >= 16) {
+    // The last partial step over the last sixteen bytes, those before `i`
+    // left out.
+    const std::uint32_t last = length - 16;
+    const unsigned found = unit_scan::Mask(flags(unit_scan::Load16(bytes + last))) >> (i - last);
+    return found != 0 ? i + unit_scan::LowestSetBit(found) : length;
+  }
+#endif
+  for (; i < length; ++i) {
+    const char b = bytes[i];
+    if (b == '\\' || b == '^' || b == '#' || b == stop) break;
+  }
+  return i;
+}
+
 std::uint32_t PlainRun(const utf16_char* text, std::uint32_t length, utf16_char stop) {
   constexpr std::uint64_t kBitOne = unit_scan::kLaneOnes * 0x0002;
   std::uint32_t i = 0;
 #ifdef VARNEL_SCAN_SSE2
   // A backslash or caret (equal once bit one is set), '#', `stop`.
-  const __m128i caret = unit_scan::Lanes(kCaret);
-  const __m128i bit_one = unit_scan::Lanes(0x0002);
-  const __m128i hash = unit_scan::Lanes(u'#');
+  using unit_scan::Either;
+  using unit_scan::UnitsEqual;
+  using unit_scan::UnitsEqualWith;
   if (stop == u'"') {
     // The quotation mark and '#' are equal once bit zero is set.
-    const __m128i bit_zero = unit_scan::Lanes(0x0001);
-    const auto flags = [&](__m128i v) {
-      return _mm_or_si128(_mm_cmpeq_epi16(_mm_or_si128(v, bit_one), caret),
-                          _mm_cmpeq_epi16(_mm_or_si128(v, bit_zero), hash));
+    const auto flags = [](__m128i v) {
+      return Either(UnitsEqualWith(v, 0x0002, kCaret), UnitsEqualWith(v, 0x0001, u'#'));
     };
     if (PlainSteps(text, length, i, flags)) return i;
   } else {
-    const __m128i stops = unit_scan::Lanes(stop);
-    const auto flags = [&](__m128i v) {
-      return _mm_or_si128(
-          _mm_or_si128(_mm_cmpeq_epi16(_mm_or_si128(v, bit_one), caret), _mm_cmpeq_epi16(v, hash)),
-          _mm_cmpeq_epi16(v, stops));
+    const auto flags = [stop](__m128i v) {
+      return Either(UnitsEqualWith(v, 0x0002, kCaret), UnitsEqual(v, u'#'), UnitsEqual(v, stop));
     };
     if (PlainSteps(text, length, i, flags)) return i;
   }
 #endif
-  if (unit_scan::HostIsLittleEndian()) {
+  if constexpr (kHostIsLittleEndian) {
     for (; length - i >= 4; i += 4) {
-      const std::uint64_t word = unit_scan::LoadFourUnits(text + i);
+      const std::uint64_t word = LoadUnaligned<std::uint64_t>(text + i);
       const std::uint64_t found = unit_scan::HasLane(word | kBitOne, kCaret) |
                                   unit_scan::HasLane(word, u'#') | unit_scan::HasLane(word, stop);
       if (found != 0) return i + unit_scan::LowestSetBit(found) / 16;

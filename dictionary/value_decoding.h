@@ -27,6 +27,11 @@ void DecodeValueInto(const platform::utf16_char* text, std::uint32_t length, Wid
 std::uint32_t PlainRun(const platform::utf16_char* text, std::uint32_t length,
                        platform::utf16_char stop);
 
+// PlainRun over bytes whose units are these bytes where they are ASCII and
+// no ASCII unit where they are not (single-byte text of an ASCII-compatible
+// code page): the same position, found without converting.
+std::uint32_t PlainByteRun(const char* bytes, std::uint32_t length, char stop);
+
 // The decoded text as a new value.
 ValueRef DecodeValue(const platform::utf16_char* text, std::uint32_t length);
 

@@ -18,6 +18,12 @@ enum class CodePage : std::uint8_t {
 // CodePage::kAnsi converts with on this machine. 1252 on POSIX.
 std::uint32_t ansi_code_page() noexcept;
 
+// True when every character of the code page is one byte (on Windows, as its
+// code page information gives the longest character), so that text in it
+// converts unit for byte from wherever a conversion begins. UTF-8 is not;
+// Windows-1252, the ANSI code page on POSIX, is.
+bool is_single_byte(CodePage page) noexcept;
+
 enum class ConversionStatus : std::uint8_t {
   kOk,
   kBufferTooSmall,  // what fitted has been written

@@ -299,6 +299,27 @@ TEST(CodePageTest, AnsiCodePageNumberNamesItsTable) {
   EXPECT_EQ(std::u16string(units, 3), u"\u20AC\u0178\u00E9");
 }
 
+// The test machines' ANSI code page (1252) is single-byte: every byte, the
+// undefined ones included, is one unit, whatever comes before it. UTF-8 is
+// not single-byte.
+TEST(CodePageTest, SingleByteCodePagesConvertUnitForByte) {
+  EXPECT_FALSE(is_single_byte(CodePage::kUtf8));
+  ASSERT_TRUE(is_single_byte(CodePage::kAnsi));
+  std::string bytes;
+  for (int b = 1; b < 256; ++b) bytes += static_cast<char>(b);
+  bytes += bytes;
+  std::vector<utf16_char> whole(bytes.size());
+  ASSERT_EQ(
+      multibyte_to_utf16(CodePage::kAnsi, bytes.data(), bytes.size(), whole.data(), whole.size())
+          .length,
+      bytes.size());
+  for (std::size_t from = 0; from < bytes.size(); from += 37) {
+    utf16_char unit = 0;
+    ASSERT_EQ(multibyte_to_utf16(CodePage::kAnsi, bytes.data() + from, 1, &unit, 1).length, 1u);
+    EXPECT_EQ(unit, whole[from]) << from;
+  }
+}
+
 // Every byte of the ANSI code page, the undefined ones included, survives the
 // trip to UTF-16 and back.
 TEST(CodePageTest, AnsiBytesRoundTrip) {

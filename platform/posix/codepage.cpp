@@ -343,6 +343,8 @@ ConversionResult utf16_to_utf8(const utf16_char* units, std::size_t count, char*
 
 std::uint32_t ansi_code_page() noexcept { return 1252; }
 
+bool is_single_byte(CodePage page) noexcept { return page == CodePage::kAnsi; }
+
 ConversionResult multibyte_to_utf16(CodePage page, const char* bytes, std::size_t count,
                                     utf16_char* out, std::size_t capacity) noexcept {
   if (count == 0) return {0, ConversionStatus::kOk};

@@ -25,6 +25,11 @@ int clamp_capacity(std::size_t capacity) {
 
 std::uint32_t ansi_code_page() noexcept { return ::GetACP(); }
 
+bool is_single_byte(CodePage page) noexcept {
+  CPINFO info{};
+  return ::GetCPInfo(windows_code_page(page), &info) != 0 && info.MaxCharSize == 1;
+}
+
 ConversionResult multibyte_to_utf16(CodePage page, const char* bytes, std::size_t count,
                                     utf16_char* out, std::size_t capacity) noexcept {
   if (count == 0) return {0, ConversionStatus::kOk};
