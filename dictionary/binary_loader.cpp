@@ -537,7 +537,7 @@ std::optional<KeyIndex> ReadCarriedIndex(Reader& in, const EntryBlock& block,
   keys.locals = locals.data();
   keys.local_count = locals.size();
   if (KeyDigest(keys) != head.digest) return std::nullopt;
-  if (big != HostIsBigEndian()) SwapSlots(slots);
+  if (big != kHostIsBigEndian) SwapSlots(slots);
   KeyIndex index;
   if (!index.Adopt(std::move(slots), locals.size(), block.count)) return std::nullopt;
   return index;

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "dictionary/unit_scan.h"
+#include "dictionary/byte_order.h"
+#include "dictionary/unaligned_load.h"
 
 namespace varnel_private {
 
@@ -26,9 +27,12 @@ std::uint64_t Swapped(std::uint64_t v) noexcept {
 
 // Little-endian loads, so that the value does not depend on the machine.
 std::uint64_t Load64(const unsigned char* p) noexcept {
-  std::uint64_t v = 0;
-  std::memcpy(&v, p, sizeof v);
-  return unit_scan::HostIsLittleEndian() ? v : Swapped(v);
+  const auto v = LoadUnaligned<std::uint64_t>(p);
+  if constexpr (kHostIsLittleEndian) {
+    return v;
+  } else {
+    return Swapped(v);
+  }
 }
 
 std::uint64_t Load32(const unsigned char* p) noexcept {
