@@ -8,6 +8,7 @@
 
 #include "dictionary/entry_block.h"
 #include "dictionary/prefetch.h"
+#include "dictionary/unaligned_load.h"
 #include "dictionary/unit_scan.h"
 
 namespace varnel_private {
@@ -38,14 +39,15 @@ class KeyIndex {
       const unsigned char* last = key + (length - 8);
       const unsigned char* p = key;
       for (; p + 8 < last; p += 16) {
-        h = Mix(h, LoadU64(p));
-        second = Mix(second, LoadU64(p + 8));
+        h = Mix(h, LoadUnaligned<std::uint64_t>(p));
+        second = Mix(second, LoadUnaligned<std::uint64_t>(p + 8));
       }
-      if (p < last) h = Mix(h, LoadU64(p));
-      second = Mix(second, LoadU64(last));
+      if (p < last) h = Mix(h, LoadUnaligned<std::uint64_t>(p));
+      second = Mix(second, LoadUnaligned<std::uint64_t>(last));
       h ^= (second << 32) | (second >> 32);
     } else if (length >= 4) {
-      h = Mix(h, (std::uint64_t{LoadU32(key)} << 32) | LoadU32(key + (length - 4)));
+      h = Mix(h, (std::uint64_t{LoadUnaligned<std::uint32_t>(key)} << 32) |
+                     LoadUnaligned<std::uint32_t>(key + (length - 4)));
     } else if (length > 0) {
       h = Mix(h, (std::uint64_t{key[0]} << 16) | (std::uint64_t{key[length / 2]} << 8) |
                      key[length - 1]);
@@ -148,17 +150,6 @@ class KeyIndex {
   // The slot count, from `capacity` on, that holds `count` numbers.
   static std::size_t GrownCapacity(std::size_t capacity, std::size_t count);
 
-  // Unaligned loads of 8 and 4 key bytes, in machine order.
-  static std::uint64_t LoadU64(const unsigned char* p) noexcept {
-    std::uint64_t v = 0;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-  }
-  static std::uint32_t LoadU32(const unsigned char* p) noexcept {
-    std::uint32_t v = 0;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-  }
   static std::uint64_t Mix(std::uint64_t h, std::uint64_t word) noexcept {
     h = (h ^ word) * kMultiplier;
     return h ^ (h >> 29);
