@@ -19,7 +19,8 @@ std::uint64_t Rotate(std::uint64_t v, unsigned bits) noexcept {
   return (v << bits) | (v >> (64 - bits));
 }
 
-std::uint64_t Swapped(std::uint64_t v) noexcept {
+// Needed on big-endian hosts only.
+[[maybe_unused]] std::uint64_t Swapped(std::uint64_t v) noexcept {
   v = ((v & 0x00FF00FF00FF00FFu) << 8) | ((v >> 8) & 0x00FF00FF00FF00FFu);
   v = ((v & 0x0000FFFF0000FFFFu) << 16) | ((v >> 16) & 0x0000FFFF0000FFFFu);
   return (v << 32) | (v >> 32);
