@@ -12,7 +12,7 @@ packages=(
   g++-mingw-w64-x86-64-posix wine64 lld llvm osslsigncode openssl
   # Japanese and Chinese glyphs for the message boxes under Wine (preview.sh).
   fonts-ipafont-gothic fonts-wqy-microhei
-  clang-19 lld-19 llvm-19 g++-mingw-w64-x86-64-win32
+  clang-19 clang-tools-19 lld-19 llvm-19 g++-mingw-w64-x86-64-win32
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
