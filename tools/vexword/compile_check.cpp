@@ -1,7 +1,6 @@
 #include "tools/vexword/compile_check.h"
 
-#include <cstring>
-
+#include "dictionary/bulk_hash.h"
 #include "dictionary/dictionary_table.h"
 #include "dictionary/fast_array.h"
 
@@ -11,46 +10,20 @@ namespace {
 using varnel_private::BinaryEntryTexts;
 using varnel_private::ByteView;
 
-// A 64-bit digest over 8-byte words, each mixed in by multiplication and
-// rotation; every text goes in with its length, so that no two different
-// entries give the same word sequence. Two different entries collide with a
-// chance of about 2^-64: what the check relies on.
+// A 64-bit digest of an entry, by the engine's byte-run hash: every text
+// goes in with its length, so that no two different entries give the same
+// byte sequence. Two different entries collide with a chance of about
+// 2^-64: what the check relies on.
 class Digest {
  public:
-  void Number(std::uint64_t n) noexcept {
-    state_ ^= n * kMultiplier1;
-    state_ = Rotate(state_, 29) * kMultiplier2 + kIncrement;
-  }
+  void Number(std::uint64_t n) noexcept { state_ = varnel_private::BulkHash(&n, sizeof n, state_); }
   void Text(const unsigned char* data, std::size_t size) noexcept {
     Number(size);
-    std::size_t at = 0;
-    for (; at + 8 <= size; at += 8) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, data + at, 8);
-      Number(word);
-    }
-    if (at < size) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, data + at, size - at);
-      Number(word);
-    }
+    state_ = varnel_private::BulkHash(data, size, state_);
   }
-  std::uint64_t Value() const noexcept {
-    std::uint64_t h = state_;
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    return h ^ (h >> 33);
-  }
+  std::uint64_t Value() const noexcept { return state_; }
 
  private:
-  static constexpr std::uint64_t kMultiplier1 = 0x9E3779B97F4A7C15ull;
-  static constexpr std::uint64_t kMultiplier2 = 0xBF58476D1CE4E5B9ull;
-  static constexpr std::uint64_t kIncrement = 0x94D049BB133111EBull;
-  static std::uint64_t Rotate(std::uint64_t v, int by) noexcept {
-    return (v << by) | (v >> (64 - by));
-  }
   std::uint64_t state_ = 0x243F6A8885A308D3ull;
 };
 
