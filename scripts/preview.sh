@@ -15,6 +15,10 @@ qlres=$(cd "${1:-resources/QLRes}" && pwd)
 out=$root/build/preview
 fail() { printf 'preview: %s\n' "$*" >&2; exit 1; }
 
+# What the preview needs (Wine, Xvfb, ImageMagick, the fonts) on a fresh
+# machine; nothing when it is there.
+scripts/install-deps.sh >/dev/null
+
 # Fonts for the locales whose characters the prefix's own fonts lack: Wine
 # links them to its interface font (Tahoma) for the boxes of those locales
 # only, so every other box keeps the look of a plain prefix. A linked font
