@@ -35,6 +35,7 @@
 #   is right] [-DWINDOWS_GRADE=ON -DPDB_DIR=...
 #   -DPDBUTIL=... -DSYMBOLIZER=... -DOBJCOPY=llvm-objcopy]
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/pe_checksum.cmake)
 
 if(NOT KIND)
   set(KIND library)
@@ -151,10 +152,9 @@ endif()
 if(OSSLSIGNCODE)
   execute_process(COMMAND ${OSSLSIGNCODE} verify -in ${FILE} OUTPUT_VARIABLE verified
     ERROR_VARIABLE verified)
-  if(verified MATCHES "Current PE checksum +: ([0-9A-Fa-f]+)\nCalculated PE checksum: ([0-9A-Fa-f]+)")
-    problem("PE checksum ${CMAKE_MATCH_1} is not the file's, ${CMAKE_MATCH_2}")
-  elseif(NOT verified MATCHES "\nPE checksum +: [0-9A-Fa-f]+\n")
-    problem("osslsigncode reports no PE checksum: ${verified}")
+  pe_checksum_problem("${verified}" checksum_problem)
+  if(checksum_problem)
+    problem("${checksum_problem}")
   endif()
 endif()
 
