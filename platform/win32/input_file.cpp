@@ -3,9 +3,10 @@
 #include <limits>
 #include <new>
 
-#include "platform/win32/windows_text.h"
-
 #include <string>
+
+#include "platform/win32/system_message.h"
+#include "platform/win32/windows_text.h"
 
 namespace platform {
 namespace {
@@ -98,29 +99,6 @@ FileBytes InputFile::Map(std::uint64_t offset, std::size_t count) noexcept {
   if (view == nullptr) return FileBytes();
   return FileBytes::Hold(view, extent, lead, count, true);
 }
-
-namespace {
-
-// The system's message for `error` in UTF-8, without its final line break.
-std::string system_message(DWORD error) {
-  wchar_t* text = nullptr;
-  const DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message;
-  if (length != 0 && text != nullptr) {
-    message = utf16_to_utf8(reinterpret_cast<const utf16_char*>(text), length);
-  }
-  if (text != nullptr) ::LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                              message.back() == ' ' || message.back() == '.')) {
-    message.pop_back();
-  }
-  if (message.empty()) message = "error " + std::to_string(error);
-  return message;
-}
-
-}  // namespace
 
 OpenFailureReason input_file_failure(const utf16_char* path) {
   if (path == nullptr) return {OpenFailure::kNotFound, system_message(ERROR_FILE_NOT_FOUND)};

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/library.h"
+#include "platform/win32/system_message.h"
 #include "platform/win32/windows_text.h"
 
 namespace platform {
@@ -9,7 +10,12 @@ const char* const kSharedLibrarySuffix = ".dll";
 
 Library::Library(const std::string& path) {
   const Utf16Text wide = utf8_to_utf16(path.c_str());
-  if (wide) handle_ = ::LoadLibraryW(as_wide(wide.get()));
+  if (!wide) {
+    failure_ = system_message(ERROR_INVALID_NAME);
+    return;
+  }
+  handle_ = ::LoadLibraryW(as_wide(wide.get()));
+  if (handle_ == nullptr) failure_ = system_message(::GetLastError());
 }
 
 Library::~Library() {

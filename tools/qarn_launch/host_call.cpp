@@ -30,7 +30,16 @@ int RunLaunch(const LaunchCommand& command, std::ostream& out, std::ostream& err
   const std::string path = command.library.empty() ? DefaultLibraryPath() : command.library;
   const platform::Library library(path);
   if (!library.loaded()) {
-    err << "qarn-launch: cannot load the launcher library " << path << "\n";
+    err << "qarn-launch: cannot load the launcher library " << path << ": ";
+    // The system's words for a library of the other width are generic ("not
+    // a valid application", "wrong ELF class"): name the mismatch.
+    const int width = platform::library_file_width(path);
+    if (width != 0 && width != platform::kProgramWidth) {
+      err << "it is a " << width << "-bit library and qarn-launch is a " << platform::kProgramWidth
+          << "-bit program (" << library.failure() << ")\n";
+    } else {
+      err << library.failure() << "\n";
+    }
     return kExitNoLibrary;
   }
   void* symbol = library.symbol("morvent_qarn_launcher");

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
+#include "platform/library.h"
 #include "platform/paths.h"
 #include "platform/scratch_folder_test_util.h"
 #include "tools/qarn_launch/result_meaning.h"
@@ -35,6 +37,51 @@ TEST(RunLaunchTest, ALibraryThatCannotServeIsReported) {
     EXPECT_EQ(RunLaunch(command, out, err), kExitNoLibrary) << c.library;
     EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
   }
+}
+
+// A refused load says why: the system's words, and a library of the other
+// address width named as such.
+TEST(RunLaunchTest, ALibraryThatDoesNotLoadSaysWhy) {
+  ScratchFolder scratch;
+  const std::string missing = scratch / ("Missing" + std::string(platform::kSharedLibrarySuffix));
+  LaunchCommand command;
+  command.library = missing;
+  command.workflow = "Updater";
+  std::ostringstream out, err;
+  ASSERT_EQ(RunLaunch(command, out, err), kExitNoLibrary);
+  const std::string prefix = "cannot load the launcher library " + missing + ": ";
+  const std::size_t at = err.str().find(prefix);
+  ASSERT_NE(at, std::string::npos) << err.str();
+  EXPECT_GT(err.str().size(), at + prefix.size() + 1) << "no reason given: " << err.str();
+
+  // A header of the other width: a PE or ELF image the loader refuses.
+  const bool wide = platform::kProgramWidth == 64;
+  std::string header;
+  if (platform::kPathSeparator == '\\') {
+    header.assign(0x200, '\0');
+    header[0] = 'M';
+    header[1] = 'Z';
+    header[0x3C] = 0x40;
+    header.replace(0x40, 4, std::string("PE\0\0", 4));
+    header[0x44] = wide ? '\x4C' : '\x64';
+    header[0x45] = wide ? '\x01' : '\x86';
+  } else {
+    header.assign(0x200, '\0');
+    header.replace(0, 4, "\x7F" "ELF");
+    header[4] = wide ? 1 : 2;
+  }
+  const std::string other = scratch / ("Other" + std::string(platform::kSharedLibrarySuffix));
+  {
+    std::ofstream file(std::filesystem::u8path(other), std::ios::binary);
+    file << header;
+  }
+  command.library = other;
+  std::ostringstream out2, err2;
+  ASSERT_EQ(RunLaunch(command, out2, err2), kExitNoLibrary);
+  const std::string named = "it is a " + std::string(wide ? "32" : "64") +
+                            "-bit library and qarn-launch is a " + (wide ? "64" : "32") +
+                            "-bit program (";
+  EXPECT_NE(err2.str().find(named), std::string::npos) << err2.str();
 }
 
 TEST(RunLaunchTest, MissingCompanionPrintsTheMessageBoxAndTheResult) {
