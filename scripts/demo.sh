@@ -17,8 +17,9 @@ fail() { printf '\nDEMO FAILED: %s\n' "$*" >&2; exit 1; }
 say "Step 0: dependencies and build (win32 preset: mingw-w64, 32-bit DLL)"
 scripts/install-deps.sh
 cmake --preset win32 >/dev/null
-cmake --build --preset win32 --target Morvent_QARN_Launcher qarn-launch demo_companion \
-  qarn_shipped_dictionaries
+# qarn_package: what `cmake --install build/win32` copies, so that it works
+# after the demo too.
+cmake --build --preset win32 --target qarn_package demo_companion
 bin=$root/build/win32/bin
 note "built: $bin/Morvent_QARN_Launcher.dll, qarn-launch.exe, demo_companion.exe"
 
