@@ -50,7 +50,28 @@ enum {
 
 /* Starts the companion application for `workflow` (UTF-8, not null).
  * `parameters` may be null; `owner_window` is the HWND that owns a message box,
- * or null. Returns one of the results above; never waits for the companion. */
+ * or null. Returns one of the results above; never waits for the companion.
+ *
+ * Every parameter goes into the XML parameters file written to the user's temp
+ * folder; for equal names the first counts. The call itself reads (names exact,
+ * equals signs included; default in brackets):
+ *   AppName           caption of the message box      ["Morvent Product"]
+ *   AppRunningLocale  product applet: the locale      ["en_US"]
+ *   MorventCode       product applet: workflow
+ *                     Provisioning_<code>             ["dummy_code"]
+ *   --appLocale=      updater: the locale             ["en_US"]
+ *   --appLEID=        updater: the product identifier ["Lumetra-R7-Win-GM"]
+ * A workflow that is a piece of the text "Updater" (Updater, Update, the empty
+ * name; case-sensitive) starts the updater, any other name the product applet.
+ * When the companion is missing, the message box (caption AppName, owned by
+ * owner_window) shows the text for the first of First_Launch, Updater,
+ * MorventID, EULA, Subsequent_Launch that the workflow contains, else Default,
+ * from QLRes\<locale>\qarn_launcher.vdct beside the DLL; without a dictionary
+ * for the locale, a built-in English text. The call returns after the user
+ * dismisses it.
+ *
+ * Threads: any thread, several at once; each call runs on the caller's thread
+ * and blocks only while its message box is open. Never call it from DllMain. */
 MORVENT_QARN_API int MORVENT_QARN_CALL morvent_qarn_launcher(const NameValuePair* parameters,
                                                              void* owner_window,
                                                              const char* workflow);
