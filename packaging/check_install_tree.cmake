@@ -63,7 +63,7 @@ set(expected ${runtime_files} ${binaries}
   LICENSE CHANGELOG.md README.md
   samples/find_package/CMakeLists.txt samples/find_package/main.c
   samples/load_library/CMakeLists.txt samples/load_library/load_library.c
-  share/bash-completion/completions/vexword)
+  share/bash-completion/completions/vexword share/bash-completion/completions/qarn-launch)
 if(MAN_PAGES)
   list(APPEND expected share/man/man1/qarn-launch.1 share/man/man1/vexword.1)
 endif()

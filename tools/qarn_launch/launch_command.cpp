@@ -17,13 +17,19 @@ bool SplitParameter(const std::string& argument, std::string& name, std::string&
   return true;
 }
 
-std::optional<int> ParseLaunchCommand(const std::vector<std::string>& arguments,
-                                      LaunchCommand& command, std::ostream& out,
-                                      std::ostream& err) {
-  CLI::App app(
+namespace {
+
+// What the command line parses into, before it becomes a LaunchCommand.
+struct Options {
+  std::string library;
+  long long hold_ms = -1;
+};
+
+// The command line: description, usage, footer and options.
+void DescribeCommandLine(CLI::App& app, Options& options) {
+  app.description(
       "Calls morvent_qarn_launcher in the launcher library the way the host product does, with "
-      "WORKFLOW and the NAME=VALUE parameters, and prints the result.",
-      "qarn-launch");
+      "WORKFLOW and the NAME=VALUE parameters, and prints the result.");
   app.formatter(
       std::make_shared<UsageFormatter>("qarn-launch [OPTIONS] WORKFLOW [NAME=VALUE ...]"));
   app.footer(
@@ -38,15 +44,35 @@ std::optional<int> ParseLaunchCommand(const std::vector<std::string>& arguments,
   app.prefix_command();
   app.set_version_flag("-V,--version", std::string("qarn-launch ") + MORVENT_QARN_VERSION_STRING,
                        "print the version and exit");
-  std::string library;
-  app.add_option("--library", library,
+  app.add_option("--library", options.library,
                  "the launcher library (default: Morvent_QARN_Launcher beside qarn-launch)");
-  long long hold_ms = -1;
-  app.add_option("--hold-message-box", hold_ms,
+  app.add_option("--hold-message-box", options.hold_ms,
                  "print each message box's caption and text, keep the box open MS milliseconds, "
                  "then press its OK button")
       ->type_name("MS")
       ->check(CLI::Range(0LL, 600000LL));
+}
+
+}  // namespace
+
+std::vector<std::string> LaunchOptionNames() {
+  CLI::App app("", "qarn-launch");
+  Options options;
+  DescribeCommandLine(app, options);
+  std::vector<std::string> names;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& s : option->get_snames()) names.push_back("-" + s);
+    for (const std::string& l : option->get_lnames()) names.push_back("--" + l);
+  }
+  return names;
+}
+
+std::optional<int> ParseLaunchCommand(const std::vector<std::string>& arguments,
+                                      LaunchCommand& command, std::ostream& out,
+                                      std::ostream& err) {
+  CLI::App app("", "qarn-launch");
+  Options options;
+  DescribeCommandLine(app, options);
 
   std::vector<const char*> argv;
   for (const std::string& a : arguments) argv.push_back(a.c_str());
@@ -69,7 +95,7 @@ std::optional<int> ParseLaunchCommand(const std::vector<std::string>& arguments,
     err << "qarn-launch: unknown option " << rest.front() << " (see --help)\n";
     return kExitUsage;
   }
-  command.library = library;
+  command.library = options.library;
   command.workflow = rest.front();
   command.parameters.clear();
   for (std::size_t i = 1; i < rest.size(); ++i) {
@@ -80,7 +106,9 @@ std::optional<int> ParseLaunchCommand(const std::vector<std::string>& arguments,
     }
     command.parameters.emplace_back(std::move(name), std::move(value));
   }
-  if (hold_ms >= 0) command.hold_message_box = std::chrono::milliseconds(hold_ms);
+  if (options.hold_ms >= 0) {
+    command.hold_message_box = std::chrono::milliseconds(options.hold_ms);
+  }
   return std::nullopt;
 }
 

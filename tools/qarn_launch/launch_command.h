@@ -36,4 +36,8 @@ constexpr int kExitNoLibrary = 69;
 std::optional<int> ParseLaunchCommand(const std::vector<std::string>& arguments,
                                       LaunchCommand& command, std::ostream& out, std::ostream& err);
 
+// Every option name the command line knows (-x and --long), for the bash
+// completion's test.
+std::vector<std::string> LaunchOptionNames();
+
 }  // namespace qarn_launch
