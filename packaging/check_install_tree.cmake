@@ -104,14 +104,16 @@ foreach(f IN LISTS installed)
     message(FATAL_ERROR "test file in the install tree: ${f}")
   endif()
 endforeach()
-# The man pages are the tools' own help: every subcommand, -V.
+# The man pages are the tools' own help (tools/man_page_check.cmake checks
+# them whole): every subcommand with its options, -V.
 if(MAN_PAGES)
   file(READ ${prefix}/share/man/man1/vexword.1 page)
-  foreach(part ".TH VEXWORD" "\\fB\\-V\\fR,\\-\\-version" "\ncheck\n" "\nimport\\-po\n")
+  foreach(part ".TH VEXWORD" "\\fB\\-V,\\-\\-version\\fR" ".SS \"vexword check "
+      ".SS \"vexword import\\-po " ".SH EXIT STATUS" ".SH SEE ALSO")
     expect_in("${page}" "${part}" "vexword's man page")
   endforeach()
   file(READ ${prefix}/share/man/man1/qarn-launch.1 page)
-  expect_in("${page}" "\\fB\\-\\-hold\\-message\\-box\\fR" "qarn-launch's man page")
+  expect_in("${page}" "\\fB\\-\\-hold\\-message\\-box " "qarn-launch's man page")
 endif()
 # The package README tells integrators what the main README tells them about
 # threads: calls from several threads at once are supported.

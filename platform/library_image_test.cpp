@@ -23,7 +23,13 @@ std::string PeHeader(unsigned machine, unsigned at = 0x80, std::size_t size = 0x
   return bytes;
 }
 
-std::string ElfHeader(char elf_class) { return std::string("\x7F" "ELF", 4) + elf_class + "rest"; }
+std::string ElfHeader(char elf_class) {
+  return std::string(
+             "\x7F"
+             "ELF",
+             4) +
+         elf_class + "rest";
+}
 
 TEST(ImageWidthTest, ReadsTheWidthOfPeAndElfImages) {
   struct Case {
@@ -44,7 +50,11 @@ TEST(ImageWidthTest, ReadsTheWidthOfPeAndElfImages) {
       {"ELF32", ElfHeader(1), 32},
       {"ELF64", ElfHeader(2), 64},
       {"ELF of no class", ElfHeader(0), 0},
-      {"ELF magic alone", std::string("\x7F" "ELF", 4), 0},
+      {"ELF magic alone",
+       std::string("\x7F"
+                   "ELF",
+                   4),
+       0},
       {"a text file", "#!/bin/sh\necho hello\n", 0},
       {"nothing", "", 0},
   };

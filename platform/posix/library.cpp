@@ -6,8 +6,7 @@ namespace platform {
 
 const char* const kSharedLibrarySuffix = ".so";
 
-Library::Library(const std::string& path)
-    : handle_(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+Library::Library(const std::string& path) : handle_(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
   if (handle_ == nullptr) {
     const char* reason = ::dlerror();
     failure_ = reason != nullptr ? reason : "the library cannot be loaded";

@@ -67,7 +67,9 @@ TEST(RunLaunchTest, ALibraryThatDoesNotLoadSaysWhy) {
     header[0x45] = wide ? '\x01' : '\x86';
   } else {
     header.assign(0x200, '\0');
-    header.replace(0, 4, "\x7F" "ELF");
+    header.replace(0, 4,
+                   "\x7F"
+                   "ELF");
     header[4] = wide ? 1 : 2;
   }
   const std::string other = scratch / ("Other" + std::string(platform::kSharedLibrarySuffix));

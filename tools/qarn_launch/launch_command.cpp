@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "morvent_qarn_launcher.h"
-#include "tools/qarn_launch/usage_formatter.h"
+#include "tools/usage_formatter.h"
 
 namespace qarn_launch {
 
@@ -30,8 +30,8 @@ void DescribeCommandLine(CLI::App& app, Options& options) {
   app.description(
       "Calls morvent_qarn_launcher in the launcher library the way the host product does, with "
       "WORKFLOW and the NAME=VALUE parameters, and prints the result.");
-  app.formatter(
-      std::make_shared<UsageFormatter>("qarn-launch [OPTIONS] WORKFLOW [NAME=VALUE ...]"));
+  app.formatter(std::make_shared<qarn_tools::UsageFormatter>(
+      "qarn-launch [OPTIONS] WORKFLOW [NAME=VALUE ...]"));
   app.footer(
       "WORKFLOW chooses the launch mode: a piece of the word Updater (Updater, Update, the empty\n"
       "name \"\") starts the updater, anything else the product applet.\n"

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "morvent_qarn_launcher.h"
+#include "tools/usage_formatter.h"
 #include "tools/vexword/compile_command.h"
 #include "tools/vexword/dictionary_file.h"
 #include "tools/vexword/dump_command.h"
@@ -43,11 +44,25 @@ void DeclareGet(CLI::App& command, Arguments& a) {
   command.add_option("KEY", a.key, "key, as [$$$]key[=default]")->required();
 }
 
-// lint and check.
-void DeclareReport(CLI::App& command, Arguments& a) {
-  command.add_option("FILE", a.files, "dictionary files")->required();
+void DeclareReportFlags(CLI::App& command, Arguments& a) {
   command.add_flag("--strict", a.lint.strict, "warnings fail as well (for CI)");
   command.add_flag("--json", a.lint.json, "one JSON document instead of text lines");
+}
+
+void DeclareLint(CLI::App& command, Arguments& a) {
+  command.add_option("FILE", a.files, "dictionary files")->required();
+  DeclareReportFlags(command, a);
+}
+
+void DeclareCheck(CLI::App& command, Arguments& a) {
+  command
+      .add_option("FILE", a.files,
+                  "dictionary files, or one resource FOLDER (such as QLRes) holding "
+                  "<locale>/qarn_launcher.vdct")
+      ->required();
+  command.formatter(
+      std::make_shared<qarn_tools::UsageFormatter>("vexword check [OPTIONS] FILE... | FOLDER"));
+  DeclareReportFlags(command, a);
 }
 
 void DeclareCompile(CLI::App& command, Arguments& a) {
@@ -115,12 +130,13 @@ const Subcommand kSubcommands[] = {
     {"lint",
      "Report what a localizer should fix, by line: errors change what the user sees, warnings "
      "are probably not meant; exit status 1 when there are errors.",
-     DeclareReport, [](const Arguments& a, const ToolIo& io) { return RunLintWith(a, false, io); }},
+     DeclareLint, [](const Arguments& a, const ToolIo& io) { return RunLintWith(a, false, io); }},
     {"check",
      "lint, and check the file against the keys the launcher looks up: an absent or empty key "
      "shows \"<<missing loc key>>\" to the user (error); a key the launcher never asks for is a "
-     "warning.",
-     DeclareReport, [](const Arguments& a, const ToolIo& io) { return RunLintWith(a, true, io); }},
+     "warning. Given a FOLDER, checks the dictionary of every locale in it, warns of texts far "
+     "longer than en_US's and prints a table of the locales by key.",
+     DeclareCheck, [](const Arguments& a, const ToolIo& io) { return RunLintWith(a, true, io); }},
     {"compile",
      "Write IN's entries to OUT as a binary dictionary, version 2.7, checked by loading it back; "
      "refused when IN has lint errors.",

@@ -1,5 +1,5 @@
-// CLI11's help with a usage line of our own, for programs whose arguments
-// after the options are not CLI11 positionals.
+// CLI11's help with a usage line of our own, for commands whose arguments
+// CLI11 cannot describe (free NAME=VALUE words, a file list or a folder).
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-namespace qarn_launch {
+namespace qarn_tools {
 
 class UsageFormatter : public CLI::Formatter {
  public:
@@ -20,4 +20,4 @@ class UsageFormatter : public CLI::Formatter {
   std::string usage_;
 };
 
-}  // namespace qarn_launch
+}  // namespace qarn_tools

@@ -1,0 +1,66 @@
+# ctest script: the man pages name every subcommand and option that the bash
+# completions name, have the EXIT STATUS and SEE ALSO sections, and groff
+# formats them without a warning.
+# Arguments: -DMAN_DIR=... -DSOURCE_DIR=... [-DGROFF=...]
+cmake_minimum_required(VERSION 3.25)
+
+set(problems "")
+# roff's form of a command-line word: dashes escaped.
+function(roff_word word out)
+  string(REPLACE "-" "\\-" word "${word}")
+  set(${out} "${word}" PARENT_SCOPE)
+endfunction()
+
+function(expect_in page_name page what)
+  string(FIND "${page}" "${what}" at)
+  if(at EQUAL -1)
+    set(problems "${problems}  ${page_name} lacks ${what}\n" PARENT_SCOPE)
+  endif()
+endfunction()
+
+foreach(tool vexword qarn-launch)
+  set(file ${MAN_DIR}/${tool}.1)
+  if(NOT EXISTS ${file})
+    string(APPEND problems "  no man page ${file}\n")
+    continue()
+  endif()
+  file(READ ${file} page)
+  foreach(section NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" "SEE ALSO")
+    expect_in(${tool}.1 "${page}" ".SH ${section}\n")
+  endforeach()
+  if(tool STREQUAL "vexword")
+    set(completion ${SOURCE_DIR}/tools/vexword/vexword.bash-completion)
+  else()
+    set(completion ${SOURCE_DIR}/tools/qarn_launch/qarn-launch.bash-completion)
+  endif()
+  file(READ ${completion} script)
+  # Every option the completion offers, in any branch.
+  string(REGEX MATCHALL "(options=|compgen -W )'-[^']*'" lists "${script}")
+  foreach(list IN LISTS lists)
+    string(REGEX REPLACE "^[^']*'|'$" "" list "${list}")
+    string(REPLACE " " ";" words "${list}")
+    foreach(word IN LISTS words)
+      roff_word("${word}" escaped)
+      expect_in(${tool}.1 "${page}" "${escaped}")
+    endforeach()
+  endforeach()
+  # Each subcommand: a subsection of COMMANDS.
+  if(script MATCHES "compgen -W '([a-z][^']*)'")
+    string(REPLACE " " ";" subcommands "${CMAKE_MATCH_1}")
+    foreach(sub IN LISTS subcommands)
+      roff_word("${sub}" escaped)
+      expect_in(${tool}.1 "${page}" ".SS \"${tool} ${escaped} ")
+    endforeach()
+  endif()
+  if(GROFF)
+    execute_process(COMMAND ${GROFF} -man -ww -z ${file} RESULT_VARIABLE rc
+      OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0 OR err)
+      string(APPEND problems "  groff on ${tool}.1: ${err}\n")
+    endif()
+  endif()
+endforeach()
+
+if(problems)
+  message(FATAL_ERROR "man pages:\n${problems}")
+endif()
