@@ -47,20 +47,43 @@ std::string OutputFile::TemporaryName(const std::string& target, std::uint64_t r
   return target.substr(0, name_start) + "." + target.substr(name_start) + suffix;
 }
 
+namespace {
+
+// The folder part of `target` ("" for a bare name), by either separator.
+std::string FolderOf(const std::string& target) {
+  std::size_t end = target.find_last_of('/');
+  const std::size_t native = target.find_last_of(kPathSeparator);
+  if (native != std::string::npos && (end == std::string::npos || native > end)) end = native;
+  if (end == std::string::npos) return "";
+  return end == 0 ? target.substr(0, 1) : target.substr(0, end);
+}
+
+}  // namespace
+
 OutputFile::OutputFile(const std::string& target) : target_(target) {
+  // Without a name nothing is left behind, however the program ends; the
+  // name comes when the file is put in place.
+  switch (system::create_unnamed(FolderOf(target_), file_, temporary_)) {
+    case system::Creation::kCreated:
+      unnamed_ = true;
+      return;
+    case system::Creation::kUnsupported:
+      break;
+    case system::Creation::kNameTaken:
+    case system::Creation::kFailed:
+      temporary_.clear();
+      return;
+  }
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     temporary_ = TemporaryName(target_, RandomBits());
-    system::FileIdentity identity;
-    const system::Creation made = system::create_exclusive(temporary_.c_str(), stream_, identity);
+    const system::Creation made = system::create_exclusive(temporary_.c_str(), file_);
     if (made == system::Creation::kCreated) {
-      volume_ = identity.volume;
-      file_ = identity.file;
       cleanup_slot_ = system::arm_interruption_cleanup(temporary_.c_str());
       return;
     }
-    if (made == system::Creation::kFailed) break;
+    if (made != system::Creation::kNameTaken) break;
   }
-  stream_ = nullptr;
+  file_.stream = nullptr;
   temporary_.clear();
 }
 
@@ -69,30 +92,43 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::Remove() noexcept {
-  if (stream_ != nullptr) {
-    std::fclose(stream_);
-    stream_ = nullptr;
-  }
-  if (!temporary_.empty()) system::remove_output(temporary_.c_str());
+  system::close_temporary(file_);
+  if (!temporary_.empty() && !unnamed_) system::remove_output(temporary_.c_str());
   system::disarm_interruption_cleanup(cleanup_slot_);
   cleanup_slot_ = -1;
 }
 
 bool OutputFile::Close() {
-  if (stream_ == nullptr) return false;
-  const bool ok = system::close_to_disk(stream_);
-  stream_ = nullptr;
+  if (file_.stream == nullptr) return false;
+  const bool ok = system::close_to_disk(file_);
   written_ = written_ && ok;
   return ok;
 }
 
+bool OutputFile::NameUnnamed() {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string name = TemporaryName(target_, RandomBits());
+    const system::Creation made = system::give_name(file_, name.c_str());
+    if (made == system::Creation::kCreated) {
+      temporary_ = name;
+      unnamed_ = false;
+      return true;
+    }
+    if (made != system::Creation::kNameTaken) return false;
+  }
+  return false;
+}
+
 OutputFile::Outcome OutputFile::Replace() {
   if (temporary_.empty() || replaced_) return Outcome::kFailed;
-  if (stream_ != nullptr && !Close()) return Outcome::kFailed;
-  if (!written_ || !system::replace_file(temporary_.c_str(), target_.c_str())) {
-    return Outcome::kFailed;
-  }
+  if (file_.stream != nullptr && !Close()) return Outcome::kFailed;
+  if (!written_) return Outcome::kFailed;
+  system::take_mode_of(file_, target_.c_str());
+  // The name lives only from here to the rename just below.
+  if (unnamed_ && !NameUnnamed()) return Outcome::kFailed;
+  if (!system::replace_file(temporary_.c_str(), target_.c_str())) return Outcome::kFailed;
   replaced_ = true;
+  system::close_temporary(file_);
   system::disarm_interruption_cleanup(cleanup_slot_);
   cleanup_slot_ = -1;
   return StillInPlace() ? Outcome::kReplaced : Outcome::kReplacedMeanwhile;
@@ -100,8 +136,8 @@ OutputFile::Outcome OutputFile::Replace() {
 
 bool OutputFile::StillInPlace() const {
   system::FileIdentity now;
-  return replaced_ && system::identity_of(target_.c_str(), now) && now.volume == volume_ &&
-         now.file == file_;
+  return replaced_ && system::identity_of(target_.c_str(), now) &&
+         now.volume == file_.identity.volume && now.file == file_.identity.file;
 }
 
 }  // namespace platform

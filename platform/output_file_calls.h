@@ -1,10 +1,11 @@
-// Internal to the platform layer: the per-target calls behind OutputFile;
-// platform/posix and platform/win32 each implement all of them. Paths are
-// UTF-8.
+// Internal to the platform layer (OutputFile holds a TemporaryFile): the
+// per-target calls behind OutputFile; platform/posix and platform/win32 each
+// implement all of them. Paths are UTF-8.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace platform {
 namespace system {
@@ -14,16 +15,44 @@ struct FileIdentity {
   std::uint64_t file = 0;
 };
 
-enum class Creation { kCreated, kNameTaken, kFailed };
+// A temporary file being written: its stream, and a second handle that
+// keeps the file (and gives it a name, its target's mode, ...) once the
+// stream is closed; kNoHandle where none is needed.
+constexpr std::intptr_t kNoHandle = -1;
+struct TemporaryFile {
+  std::FILE* stream = nullptr;
+  std::intptr_t kept = kNoHandle;
+  FileIdentity identity;
+};
+
+enum class Creation { kCreated, kNameTaken, kFailed, kUnsupported };
+
+// Creates a file without a name in `folder` (empty: the current folder),
+// with the permissions a new file gets, that the system removes when the
+// program ends before give_name(); `read_path` names it for reading back.
+// kUnsupported where the system or the folder's file system has none.
+Creation create_unnamed(const std::string& folder, TemporaryFile& file, std::string& read_path);
 
 // Creates `path` for writing, exclusively (never through an existing name or
-// link), with the permissions a new file gets; on kCreated `stream` is its
-// binary stream and `identity` says which file it is.
-Creation create_exclusive(const char* path, std::FILE*& stream, FileIdentity& identity);
+// link), with the permissions a new file gets. Where the system can, the file
+// is removed by the system when the program ends before close_to_disk(),
+// however it ends.
+Creation create_exclusive(const char* path, TemporaryFile& file);
 
 // Flushes the stream's data to the disk and closes it; false when a write
-// failed (it is closed all the same).
-bool close_to_disk(std::FILE* stream);
+// failed (it is closed all the same). The file stays, for reading back and
+// putting in place.
+bool close_to_disk(TemporaryFile& file);
+
+// Gives the unnamed file the name `path`; kNameTaken when it exists.
+Creation give_name(const TemporaryFile& file, const char* path);
+
+// Gives the file the permissions of the file at `target`, when there is one,
+// so that replacing it keeps them.
+void take_mode_of(const TemporaryFile& file, const char* target);
+
+// Closes the stream (if open) and the kept handle; never allocates.
+void close_temporary(TemporaryFile& file) noexcept;
 
 // Renames `from` over `to` in one step, the new name on the disk before it
 // returns.

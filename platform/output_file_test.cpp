@@ -48,7 +48,8 @@ TEST(OutputFileTest, ReplacesTheTargetAndLeavesNothingBehind) {
   {
     OutputFile file(target);
     ASSERT_TRUE(file.IsOpen());
-    EXPECT_EQ(scratch.names().size(), 2u);
+    // The target and, unless it has none, the temporary file's name.
+    EXPECT_EQ(scratch.names().size(), file.Unnamed() ? 1u : 2u);
     ASSERT_TRUE(Write(file, "new bytes"));
     EXPECT_EQ(ScratchFolder::read_file(target), "old");  // until replaced
     ASSERT_TRUE(file.Close());
@@ -70,7 +71,7 @@ TEST(OutputFileTest, AFileNotPutInPlaceIsRemoved) {
     OutputFile closed_not_replaced(target);
     ASSERT_TRUE(Write(closed_not_replaced, "lost too"));
     ASSERT_TRUE(closed_not_replaced.Close());
-    EXPECT_EQ(scratch.names().size(), 3u);
+    EXPECT_EQ(scratch.names().size(), written_not_replaced.Unnamed() ? 1u : 3u);
   }
   EXPECT_EQ(scratch.names(), std::vector<std::string>{"out.vdct"});
   EXPECT_EQ(ScratchFolder::read_file(target), "old");

@@ -47,26 +47,102 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-Creation create_exclusive(const char* path, std::FILE*& stream, FileIdentity& identity) {
+namespace {
+
+// The stream over `fd` and a second descriptor that keeps the file once the
+// stream is closed; false (and `fd` closed) when either cannot be had.
+bool OpenStream(int fd, TemporaryFile& file) {
+  struct stat st {};
+  const int kept = ::fstat(fd, &st) == 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+  std::FILE* stream = kept >= 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (stream == nullptr) {
+    if (kept >= 0) ::close(kept);
+    ::close(fd);
+    return false;
+  }
+  file.stream = stream;
+  file.kept = kept;
+  file.identity.volume = static_cast<std::uint64_t>(st.st_dev);
+  file.identity.file = static_cast<std::uint64_t>(st.st_ino);
+  return true;
+}
+
+// What the kernel calls an open descriptor's file, which opens it again and
+// which linkat can give a name.
+std::string DescriptorPath(std::intptr_t fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+}  // namespace
+
+Creation create_unnamed(const std::string& folder, TemporaryFile& file, std::string& read_path) {
+#ifdef O_TMPFILE
+  // Without O_EXCL, so that linkat may name it later. Mode 0666 less the
+  // umask, as any new output file gets.
+  const int fd =
+      ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    // No such flag, or a file system without unnamed files.
+    return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? Creation::kUnsupported
+                                                                     : Creation::kFailed;
+  }
+  if (!OpenStream(fd, file)) return Creation::kFailed;
+  read_path = DescriptorPath(file.kept);
+  // Without /proc the file can neither be read back nor named.
+  if (::access(read_path.c_str(), F_OK) != 0) {
+    close_temporary(file);
+    read_path.clear();
+    return Creation::kUnsupported;
+  }
+  return Creation::kCreated;
+#else
+  (void)folder;
+  (void)file;
+  (void)read_path;
+  return Creation::kUnsupported;
+#endif
+}
+
+Creation create_exclusive(const char* path, TemporaryFile& file) {
   // O_EXCL with O_NOFOLLOW: a name that exists, a link included, is never
   // opened. Mode 0666 less the umask, as any new output file gets.
   const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return errno == EEXIST ? Creation::kNameTaken : Creation::kFailed;
-  struct stat st {};
-  stream = ::fstat(fd, &st) == 0 ? ::fdopen(fd, "wb") : nullptr;
-  if (stream == nullptr) {
-    ::close(fd);
+  if (!OpenStream(fd, file)) {
     ::unlink(path);
     return Creation::kFailed;
   }
-  identity.volume = static_cast<std::uint64_t>(st.st_dev);
-  identity.file = static_cast<std::uint64_t>(st.st_ino);
   return Creation::kCreated;
 }
 
-bool close_to_disk(std::FILE* stream) {
+bool close_to_disk(TemporaryFile& file) {
+  std::FILE* stream = file.stream;
+  file.stream = nullptr;
   const bool ok = std::fflush(stream) == 0 && ::fsync(::fileno(stream)) == 0;
   return std::fclose(stream) == 0 && ok;
+}
+
+Creation give_name(const TemporaryFile& file, const char* path) {
+  if (::linkat(AT_FDCWD, DescriptorPath(file.kept).c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW) ==
+      0) {
+    return Creation::kCreated;
+  }
+  return errno == EEXIST ? Creation::kNameTaken : Creation::kFailed;
+}
+
+void take_mode_of(const TemporaryFile& file, const char* target) {
+  struct stat st {};
+  // Only a regular file's (a link in the target's place is replaced, not
+  // followed), and only its permission bits: no set-id bit moves to a file
+  // this program made.
+  if (::lstat(target, &st) == 0 && S_ISREG(st.st_mode) && file.kept != kNoHandle) {
+    ::fchmod(static_cast<int>(file.kept), st.st_mode & 0777);
+  }
+}
+
+void close_temporary(TemporaryFile& file) noexcept {
+  if (file.stream != nullptr) std::fclose(file.stream);
+  file.stream = nullptr;
+  if (file.kept != kNoHandle) ::close(static_cast<int>(file.kept));
+  file.kept = kNoHandle;
 }
 
 bool replace_file(const char* from, const char* to) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/scratch_folder_test_util.h"
 
@@ -46,10 +47,29 @@ TEST(PosixOutputFileTest, NewFilesGetTheUmasksPermissions) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+TEST(PosixOutputFileTest, AReplacedFileKeepsItsPermissions) {
+  ScratchFolder scratch;
+  const std::string target = scratch / "out.vdct";
+  ScratchFolder::write_file(target, "old");
+  ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+  const mode_t old_mask = ::umask(022);
+  OutputFile file(target);
+  ::umask(old_mask);
+  ASSERT_EQ(std::fputs("new", file.Stream()), 1);
+  ASSERT_EQ(file.Replace(), OutputFile::Outcome::kReplaced);
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(ScratchFolder::read_file(target), "new");
+}
+
 // A child writes an output file and is stopped by the signal before it is
-// in place: the temporary file goes with it, and the signal still ends it.
-TEST(PosixOutputFileTest, InterruptionRemovesTheTemporaryFile) {
-  for (const int signal_number : {SIGINT, SIGTERM}) {
+// in place: nothing of it stays in the folder, and the signal still ends
+// the child. SIGKILL leaves no clean-up to run: only a file without a name
+// can go with it.
+TEST(PosixOutputFileTest, AnEndedWriterLeavesNoTemporaryFile) {
+  for (const int signal_number : {SIGINT, SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(signal_number);
     ScratchFolder scratch;
     const std::string target = scratch / "out.vdct";
     int channel[2];
@@ -61,27 +81,43 @@ TEST(PosixOutputFileTest, InterruptionRemovesTheTemporaryFile) {
       OutputFile file(target);
       std::fputs("partial", file.Stream());
       std::fflush(file.Stream());
-      const std::string& path = file.TemporaryPath();
-      if (::write(channel[1], path.c_str(), path.size()) < 0) ::_exit(2);
+      const char unnamed = file.Unnamed() ? 'u' : 'n';
+      if (::write(channel[1], &unnamed, 1) != 1) ::_exit(2);
       ::close(channel[1]);
       ::raise(signal_number);
       ::_exit(3);  // not reached: the signal ends the child
     }
     ::close(channel[1]);
-    char path[4096] = {};
-    std::size_t got = 0;
-    for (ssize_t n; (n = ::read(channel[0], path + got, sizeof path - 1 - got)) > 0;) {
-      got += static_cast<std::size_t>(n);
-    }
+    char unnamed = 0;
+    const bool told = ::read(channel[0], &unnamed, 1) == 1;
     ::close(channel[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
-    ASSERT_GT(got, 0u);
-    EXPECT_NE(std::string(path).find(".out.vdct."), std::string::npos) << path;
-    EXPECT_FALSE(path_exists(path)) << path;
-    EXPECT_FALSE(path_exists(target.c_str()));
+    ASSERT_TRUE(told);
+    if (signal_number == SIGKILL && unnamed != 'u') {
+      GTEST_SKIP() << "this file system has no unnamed files";
+    }
+    EXPECT_TRUE(scratch.names().empty()) << scratch.names().front();
   }
+}
+
+// Where the system has unnamed files, the one being written has no name
+// until the moment it replaces the target.
+TEST(PosixOutputFileTest, TheFileBeingWrittenHasNoName) {
+  ScratchFolder scratch;
+  const std::string target = scratch / "out.vdct";
+  OutputFile file(target);
+  ASSERT_TRUE(file.IsOpen());
+  if (!file.Unnamed()) GTEST_SKIP() << "this file system has no unnamed files";
+  ASSERT_EQ(std::fputs("whole", file.Stream()), 1);
+  ASSERT_TRUE(file.Close());
+  EXPECT_TRUE(scratch.names().empty());
+  // Read back through the name the system gives the open file.
+  EXPECT_EQ(ScratchFolder::read_file(file.TemporaryPath()), "whole");
+  ASSERT_EQ(file.Replace(), OutputFile::Outcome::kReplaced);
+  EXPECT_EQ(scratch.names(), std::vector<std::string>{"out.vdct"});
+  EXPECT_EQ(ScratchFolder::read_file(target), "whole");
 }
 
 }  // namespace
