@@ -8,6 +8,7 @@
 
 #include "localization/launcher_message_keys.h"
 #include "tools/vexword/dictionary_file.h"
+#include "tools/vexword/json_format.h"
 #include "tools/vexword/test_files_test_util.h"
 #include "tools/vexword/vexword_run_test_util.h"
 
@@ -152,6 +153,7 @@ TEST(CheckCommandTest, JsonReportsEveryFileAndFinding) {
                             Complete("\"$$$" + kPrefix + "Default=again\"\r\n"));
   EXPECT_EQ(r.status, kExitBadInput);
   const nlohmann::json doc = nlohmann::json::parse(r.out);
+  EXPECT_EQ(doc["format_version"], kJsonFormatVersion);
   EXPECT_EQ(doc["command"], "check");
   EXPECT_EQ(doc["errors"], 1);
   EXPECT_EQ(doc["status"], kExitBadInput);

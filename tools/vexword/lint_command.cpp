@@ -7,6 +7,7 @@
 #include "localization/launcher_message_keys.h"
 #include "tools/vexword/dictionary_file.h"
 #include "tools/vexword/dictionary_lint.h"
+#include "tools/vexword/json_format.h"
 #include "tools/vexword/launcher_key_check.h"
 #include "tools/vexword/lint_report.h"
 #include "tools/vexword/resource_folder_check.h"
@@ -39,7 +40,8 @@ int RunLint(const std::vector<std::string>& paths, const LintOptions& options, c
     LauncherKeyCheck launcher_keys;
     DictionaryReport report =
         options.launcher_keys
-            ? LintDictionary(*bytes, [&](LoadedDictionary& loaded) { launcher_keys.Examine(loaded); })
+            ? LintDictionary(*bytes,
+                             [&](LoadedDictionary& loaded) { launcher_keys.Examine(loaded); })
             : LintDictionary(*bytes);
     bytes.reset();
     if (options.launcher_keys) launcher_keys.AddFindings(report);
@@ -55,7 +57,8 @@ int RunLint(const std::vector<std::string>& paths, const LintOptions& options, c
   const bool failed = total.errors > 0 || (options.strict && total.warnings > 0);
   const int status = unreadable ? kExitBadInput : failed ? kExitFindings : 0;
   if (options.json) {
-    const nlohmann::json document = {{"tool", "vexword"},
+    const nlohmann::json document = {{"format_version", kJsonFormatVersion},
+                                     {"tool", "vexword"},
                                      {"version", kToolVersion},
                                      {"command", options.launcher_keys ? "check" : "lint"},
                                      {"strict", options.strict},

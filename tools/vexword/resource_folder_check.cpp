@@ -16,6 +16,7 @@
 #include "tools/vexword/dictionary_file.h"
 #include "tools/vexword/dictionary_lint.h"
 #include "tools/vexword/entry_text.h"
+#include "tools/vexword/json_format.h"
 #include "tools/vexword/launcher_key_check.h"
 #include "tools/vexword/lint_report.h"
 #include "tools/vexword/tool_version.h"
@@ -280,7 +281,7 @@ int RunResourceFolderCheck(const std::string& folder, const LintOptions& options
     nlohmann::json keys = nlohmann::json::array();
     for (const char* key : qarn::kLauncherMessageKeys) keys.push_back(qarn::FullMessageKey(key));
     const nlohmann::json document = {
-        {"format_version", kResourceFolderFormatVersion},
+        {"format_version", kJsonFormatVersion},
         {"tool", "vexword"},
         {"version", kToolVersion},
         {"command", "check"},

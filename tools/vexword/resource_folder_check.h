@@ -9,9 +9,6 @@
 
 namespace vexword {
 
-// Current layout of the --json document of a folder check.
-constexpr int kResourceFolderFormatVersion = 1;
-
 // True when `path` (UTF-8) names a folder.
 bool IsFolder(const std::string& path);
 

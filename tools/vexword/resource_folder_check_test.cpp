@@ -1,6 +1,7 @@
 // vexword check on a resource folder: one table of the locales by the
 // launcher's keys, the totals, and the same as JSON.
 #include "tools/vexword/resource_folder_check.h"
+#include "tools/vexword/json_format.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ TEST_F(ResourceFolderCheckTest, JsonHasTheSameWithAFormatVersion) {
   const Outcome r = Vexword({"check", "--json", scratch_.path()});
   EXPECT_EQ(r.status, kExitFindings);
   const nlohmann::json doc = nlohmann::json::parse(r.out);
-  EXPECT_EQ(doc["format_version"], kResourceFolderFormatVersion);
+  EXPECT_EQ(doc["format_version"], kJsonFormatVersion);
   EXPECT_EQ(doc["reference_locale"], "en_US");
   EXPECT_EQ(doc["keys"].size(), qarn::kLauncherMessageKeyCount);
   ASSERT_EQ(doc["locales"].size(), 5u);
