@@ -13,7 +13,6 @@ the picture's edge (the frame and the caption bar do).
 box_glyphs.py CONTROL PNG...: exit status 0 when every PNG passes, 1 when one
 does not, 2 when CONTROL shows no squares.
 """
-import collections
 import subprocess
 import sys
 

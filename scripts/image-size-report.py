@@ -184,10 +184,10 @@ def main():
     else:
         by_library, by_object = contributions(args.map)
     total = sum(by_library.values())
-    print(f"\n| Library | Bytes in the image's sections | Share |\n|---|---:|---:|")
+    print("\n| Library | Bytes in the image's sections | Share |\n|---|---:|---:|")
     for library, size in by_library.most_common():
         print(f"| `{library}` | {size} ({kb(size)}) | {100 * size / total:.1f} % |")
-    print(f"\n| Largest objects | Bytes |\n|---|---:|")
+    print("\n| Largest objects | Bytes |\n|---|---:|")
     for obj, size in by_object.most_common(args.top):
         print(f"| `{obj}` | {size} ({kb(size)}) |")
     return 0

@@ -3,7 +3,7 @@
 # runs every test natively, under the sanitizers, under Wine and the fuzzers'
 # bounded runs. Exits non-zero when anything fails.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 
 scripts/install-deps.sh || exit 1
 
