@@ -1,4 +1,4 @@
-// vexword compile IN OUT [--big-endian] [--force]
+// vexword compile IN OUT [--big-endian] [--force] [--index]
 #pragma once
 
 #include <string>
