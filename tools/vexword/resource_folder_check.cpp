@@ -38,6 +38,9 @@ struct LocaleRow {
   DictionaryReport report;
 };
 
+// The locales as the launcher sees them: every sub-folder is a locale name
+// (a request may name any), files beside them are never looked at. Sorted,
+// so that the table and the document are the same on every system.
 std::vector<std::string> LocaleFolders(const std::string& folder) {
   std::vector<std::string> locales;
   std::error_code ec;
@@ -50,6 +53,9 @@ std::vector<std::string> LocaleFolders(const std::string& folder) {
   return locales;
 }
 
+// One locale's dictionary checked as `check FILE` checks it. A dictionary
+// that cannot be read is reported at once, as for a file, and its reason is
+// kept without the "vexword: PATH: " lead for the table's cell.
 LocaleRow CheckLocale(const std::string& folder, const std::string& locale, const ToolIo& io) {
   LocaleRow row;
   row.locale = locale;
@@ -76,6 +82,8 @@ LocaleRow CheckLocale(const std::string& folder, const std::string& locale, cons
   return row;
 }
 
+// The text of launcher key number `key` in the row's dictionary; null when
+// there is no dictionary that was read, so no text to compare.
 const LauncherKeyText* TextOf(const LocaleRow& row, std::size_t key) {
   if (!row.has_dictionary || row.unreadable) return nullptr;
   const auto& texts = row.report.launcher_key_texts;
@@ -117,7 +125,9 @@ const char* StateName(LauncherKeyState state) {
   return "refused";
 }
 
-// The cell of one key: the length, against the reference's as a factor.
+// The cell of one key: the length, against the reference's as a factor, and
+// "!" when that factor makes the length warning; a text the user would not
+// see is named by its state instead.
 std::string Cell(const LauncherKeyText& text, const LauncherKeyText* base) {
   if (text.state != LauncherKeyState::kPresent) return StateName(text.state);
   std::string cell = std::to_string(text.length);
@@ -136,7 +146,7 @@ struct Totals {
   std::size_t without_dictionary = 0;
   std::size_t unreadable = 0;
   std::size_t texts = 0;  // keys of the dictionaries that were read
-  std::size_t by_state[4] = {0, 0, 0, 0};
+  std::size_t by_state[4] = {0, 0, 0, 0};  // indexed by LauncherKeyState
   std::size_t long_texts = 0;
   Counts findings;
 };
@@ -218,6 +228,9 @@ void PrintTotals(const Totals& t, const LocaleRow* reference, std::ostream& out)
       << Plural(t.findings.warnings, "warning") << "\n";
 }
 
+// One locale of the document: the file's report as lint gives it, plus its
+// keys' states and lengths; a locale without a readable dictionary has only
+// what can be said of it.
 nlohmann::json RowJson(const LocaleRow& row, const LocaleRow* reference) {
   nlohmann::json j;
   if (!row.has_dictionary) {
@@ -261,6 +274,8 @@ int RunResourceFolderCheck(const std::string& folder, const LintOptions& options
   for (const std::string& locale : LocaleFolders(folder)) {
     rows.push_back(CheckLocale(folder, locale, io));
   }
+  // Lengths are compared with the launcher's default locale, the text a
+  // translation is usually made from; without it, no length warnings.
   const LocaleRow* reference = nullptr;
   for (const LocaleRow& row : rows) {
     if (row.locale == qarn::kDefaultLocale && row.has_dictionary && !row.unreadable) {
