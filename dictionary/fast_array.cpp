@@ -521,7 +521,11 @@ void MergeRepeatedKeys(EntryBlock& block, const BlockArray<std::uint32_t>& hashe
   while (table_size / 2 < n) table_size *= 2;
   BlockArray<KeyIndex::Item> firsts(table_size, KeyIndex::Item{0, kNoEntry});
   const std::size_t mask = table_size - 1;
+  // The table is met in random order: each slot is asked for a few entries
+  // ahead, so that the misses overlap.
+  constexpr std::uint32_t kAhead = 16;
   for (std::uint32_t local = 0; local < n; ++local) {
+    if (local + kAhead < n) PrefetchForWrite(&firsts[hashes[local + kAhead] & mask]);
     const std::uint32_t hash = hashes[local];
     const std::uint32_t key_length = block.key_lengths[local];
     std::size_t slot = hash & mask;
@@ -589,6 +593,52 @@ void FastArray::GiveStoredKeysTheirValues(const EntryBlock& block,
   }
 }
 
+bool FastArray::IndexFirstOfEachKey(EntryBlock& block, const BlockArray<std::uint32_t>& hashes,
+                                    BlockArray<EntryNumber>& marks) noexcept {
+  const std::uint32_t n = block.count;
+  const EntryNumber base = total_;
+  const std::size_t mask = index_.SlotArray().size() - 1;
+  bool repeated = false;
+  // The index is met in random order: each entry's home slot is asked for a
+  // few entries ahead, so that the misses overlap.
+  constexpr std::uint32_t kAhead = 16;
+  for (std::uint32_t local = 0; local < n; ++local) {
+    if (local + kAhead < n) PrefetchForWrite(&index_.SlotArray()[hashes[local + kAhead] & mask]);
+    const std::uint32_t hash = hashes[local];
+    const std::uint32_t key_length = block.key_lengths[local];
+    const EntryNumber first = index_.FindFirst(hash, [&](EntryNumber number) {
+      const std::uint32_t other = number - base;
+      return block.key_lengths[other] == key_length &&
+             (key_length == 0 ||
+              std::memcmp(KeyOf(block, other), KeyOf(block, local), key_length) == 0);
+    });
+    if (first == kNoEntry) {
+      index_.InsertBatch(1, [&](std::size_t) { return KeyIndex::Item{hash, base + local}; });
+      continue;
+    }
+    const std::uint32_t other = first - base;
+    block.value_offsets.Set(other, block.value_offsets[local]);
+    block.value_lengths.Set(other, block.value_lengths[local]);
+    marks[local] = kNoEntry;
+    repeated = true;
+  }
+  return !repeated;
+}
+
+void FastArray::TakeBlock(EntryBlock&& block, std::uint32_t count) {
+  block.key_offsets.resize(count);  // no reallocation: only smaller
+  block.key_lengths.resize(count);
+  block.value_offsets.resize(count);
+  block.value_lengths.resize(count);
+  block.count = count;
+  block.live = count;
+  block.base = total_;
+  current_ = -1;  // an open run-time block stays as it is, and Add opens a new one
+  total_ += count;
+  live_ += count;
+  AppendBlock(std::move(block));
+}
+
 bool FastArray::AppendEntries(EntryBlock&& block, const BlockArray<std::uint32_t>& hashes,
                               std::size_t entries_to_come) {
   const std::uint32_t n = block.count;
@@ -602,19 +652,24 @@ bool FastArray::AppendEntries(EntryBlock&& block, const BlockArray<std::uint32_t
   ReserveMore(blocks_, 1);
   ReserveMore(bases_, 1);
   BlockArray<EntryNumber> marks(n, 0);
-  // Repeats within the block first: the first entry of a key then carries
-  // the last value, which is what the store's entry must end with too.
-  MergeRepeatedKeys(block, hashes, marks);
-  if (index_.Size() != 0) GiveStoredKeysTheirValues(block, hashes, marks);
+  if (index_.Size() == 0) {
+    // An empty index takes the keys as they come, under the numbers they
+    // get when no key repeats: one pass, and no table of the block's own.
+    if (IndexFirstOfEachKey(block, hashes, marks)) {
+      TakeBlock(std::move(block), n);
+      return true;
+    }
+    // A repeat moves the numbers after it: the index is made again.
+    index_ = KeyIndex();
+    index_.Reserve(n + entries_to_come);
+  } else {
+    // Repeats within the block first: the first entry of a key then
+    // carries the last value, which the stored entry must end with too.
+    MergeRepeatedKeys(block, hashes, marks);
+    GiveStoredKeysTheirValues(block, hashes, marks);
+  }
   const std::uint32_t kept = CloseUpOverMarked(block, marks);
   if (kept == 0) return true;
-  block.key_offsets.resize(kept);
-  block.key_lengths.resize(kept);
-  block.value_offsets.resize(kept);
-  block.value_lengths.resize(kept);
-  block.count = kept;
-  block.live = kept;
-  block.base = total_;
 
   // Nothing below allocates: the index and the block lists have room. The
   // kept entries get the next numbers in block order.
@@ -622,10 +677,7 @@ bool FastArray::AppendEntries(EntryBlock&& block, const BlockArray<std::uint32_t
   index_.InsertBatch(kept, [&](std::size_t i) {
     return KeyIndex::Item{hashes[marks[i]], base + static_cast<EntryNumber>(i)};
   });
-  current_ = -1;  // an open run-time block stays as it is, and Add opens a new one
-  total_ += kept;
-  live_ += kept;
-  AppendBlock(std::move(block));
+  TakeBlock(std::move(block), kept);
   return true;
 }
 

@@ -129,6 +129,14 @@ class FastArray : public RefCountObj {
   EntryBlock* LocateLive(EntryNumber number, std::uint32_t* local) noexcept;
   // The steps of AppendEntries.
   bool AddEach(const EntryBlock& block);
+  // For an empty index: indexes each entry under total_ + its local number,
+  // and gives the first entry of a repeated key the later value, marking
+  // the repeat; true when no key repeated (otherwise the index holds numbers
+  // that are not the entries').
+  bool IndexFirstOfEachKey(EntryBlock& block, const BlockArray<std::uint32_t>& hashes,
+                           BlockArray<EntryNumber>& marks) noexcept;
+  // Appends the block with its first `count` entries, numbered from total_.
+  void TakeBlock(EntryBlock&& block, std::uint32_t count);
   void GiveStoredKeysTheirValues(const EntryBlock& block, const BlockArray<std::uint32_t>& hashes,
                                  BlockArray<EntryNumber>& marks);
   EntryBlock& OpenRunTimeBlock();
