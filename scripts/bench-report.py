@@ -218,7 +218,8 @@ def tables(results, first):
                 f"What the launcher and `vexword` pay: `qarn_first_load` started {first['runs']} "
                 "times per figure, each process loading the file once into its new heap (page "
                 "faults included), interleaved with a process that does one read of the file "
-                "into new page-aligned memory (open and size included), the order of the two "
+                "into new memory of the kind the engine reads and stores into (page-aligned, huge "
+                "pages where the system allows; open and size included), the order of the two "
                 "swapped on every other run. Page cache warm. Medians over the runs with their "
                 "range; the ratio is the median of the run-by-run ratios. Linearity is the "
                 "per-entry cost relative to the same form at 10k.", "",
@@ -286,7 +287,8 @@ def tables(results, first):
 
     out += ["### Memory after load", "",
             "Bytes requested from `operator new` and still held once the dictionary is loaded and "
-            "its stream closed (malloc's own per-block overhead not included).", "",
+            "its stream closed, the file bytes that a binary load's block views included "
+            "(malloc's own per-block overhead not included).", "",
             "| Entries | Binary file | Engine, binary load | Engine, text load | unordered_map | "
             "Held / binary file (binary load) | Held / binary file (text load) | "
             "Allocations per entry (binary, text) |",
