@@ -1,6 +1,6 @@
 // The benchmark binary: dictionary sizes from 1k to 1M entries, then the
 // launch request. `--sizes=1000,10000` chooses the sizes (10000000 is
-// accepted, for the loads only); `--rounds=N` how often each contender and
+// accepted, for the loads only); `--passes=N` how often each contender and
 // its peers run, in turn (5).
 #include <benchmark/benchmark.h>
 
@@ -33,13 +33,13 @@ std::vector<std::size_t> ParseSizes(const char* list) {
 
 int main(int argc, char** argv) {
   std::vector<std::size_t> sizes = {1000, 10000, 100000, 1000000};
-  int rounds = 5;
+  int passes = 5;
   std::vector<char*> rest;
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
       sizes = ParseSizes(argv[i] + 8);
-    } else if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
-      rounds = std::max(1, std::atoi(argv[i] + 9));
+    } else if (std::strncmp(argv[i], "--passes=", 9) == 0) {
+      passes = std::max(1, std::atoi(argv[i] + 9));
     } else {
       rest.push_back(argv[i]);
     }
@@ -52,8 +52,8 @@ int main(int argc, char** argv) {
   }
   platform::set_environment_variable("LANGUAGE", nullptr);
 
-  qarn_bench::RegisterDictionaryBenchmarks(sizes, rounds);
-  qarn_bench::RegisterLaunchBenchmarks(rounds);
+  qarn_bench::RegisterDictionaryBenchmarks(sizes, passes);
+  qarn_bench::RegisterLaunchBenchmarks(passes);
   benchmark::Initialize(&rest_count, rest.data());
   if (benchmark::ReportUnrecognizedArguments(rest_count, rest.data())) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -3,8 +3,8 @@
 // buffer; lookups with the string table's copy-out to UTF-8 against
 // std::unordered_map with the same copy-out and against gettext; heap held
 // after a load against the binary file's size. Contender and peer run in
-// rounds, one after the other, so that both meet the same machine; the
-// report takes the median of the rounds and quotes their range. (The first
+// passes, one after the other, so that both meet the same machine; the
+// report takes the median of the passes and quotes their range. (The first
 // load in a fresh process is measured by qarn_first_load.)
 #include <benchmark/benchmark.h>
 #include <libintl.h>
@@ -28,6 +28,7 @@
 #include "dictionary/narrow_copy.h"
 #include "dictionary/vexword_dictionary.h"
 #include "dictionary/vexword_value.h"
+#include "platform/page_memory.h"
 
 namespace qarn_bench {
 namespace {
@@ -162,17 +163,17 @@ void BM_Load(benchmark::State& state, std::size_t size, Form form) {
                           static_cast<std::int64_t>(BytesOf(w, form)));
 }
 
-// A page-aligned buffer. A buffer 16 bytes past a page boundary (what
-// new char[n] gives for large n) read 26-37 % slower warm on this machine,
-// and 1-6 % slower into new pages: the peer takes the faster one.
+// The memory the engine reads a file into: page-aligned, on huge pages
+// where the system allows. (A buffer 16 bytes past a page boundary, what
+// new char[n] gives for large n, read 26-37 % slower warm on this machine.)
 struct PageBuffer {
-  static constexpr std::size_t kPage = 4096;
-  struct Free {
-    void operator()(char* p) const { std::free(p); }
-  };
-  std::unique_ptr<char, Free> data;
-  explicit PageBuffer(std::size_t bytes)
-      : data(static_cast<char*>(std::aligned_alloc(kPage, (bytes + kPage - 1) / kPage * kPage))) {}
+  std::size_t bytes;
+  char* data;
+  explicit PageBuffer(std::size_t size)
+      : bytes(size), data(static_cast<char*>(platform::allocate_pages(size))) {}
+  PageBuffer(const PageBuffer&) = delete;
+  PageBuffer& operator=(const PageBuffer&) = delete;
+  ~PageBuffer() { platform::free_pages(data, bytes); }
 };
 
 void SetReadCounters(benchmark::State& state, const Workload& w, Form form) {
@@ -194,12 +195,12 @@ void BM_ReadWarm(benchmark::State& state, std::size_t size, Form form) {
   const std::string& path = PathOf(w, form);
   const auto file_bytes = static_cast<std::size_t>(std::filesystem::file_size(path));
   PageBuffer buffer(file_bytes);
-  std::memset(buffer.data.get(), 1, file_bytes);
+  std::memset(buffer.data, 1, file_bytes);
   for (auto _ : state) {
     std::ifstream in(path, std::ios::binary);
     const auto bytes = static_cast<std::size_t>(std::filesystem::file_size(path));
-    in.read(buffer.data.get(), static_cast<std::streamsize>(bytes));
-    benchmark::DoNotOptimize(buffer.data.get()[bytes - 1]);
+    in.read(buffer.data, static_cast<std::streamsize>(bytes));
+    benchmark::DoNotOptimize(buffer.data[bytes - 1]);
   }
   SetReadCounters(state, w, form);
 }
@@ -298,7 +299,8 @@ void SetMemoryCounters(benchmark::State& state, const Workload& w, HeapCounts be
 }
 
 // Heap held by a loaded dictionary (its stream closed), counted by the
-// replaced operator new.
+// replaced operator new: the platform takes the memory that a file is read
+// into through it too, so the file bytes a binary load's block views count.
 void BM_EngineMemory(benchmark::State& state, std::size_t size, Form form) {
   const Workload& w = WorkloadFor(size);
   if (!Usable(state, w, form)) return;
@@ -335,45 +337,45 @@ void Sized(benchmark::internal::Benchmark* b, std::size_t size) {
   }
 }
 
-// Short runs: one per round, the rounds of all contenders interleaved.
+// Short runs: one per pass, the passes of all contenders interleaved.
 void Lookups(benchmark::internal::Benchmark* b) {
   b->UseRealTime()->Unit(benchmark::kNanosecond)->MinTime(0.05);
 }
 
 }  // namespace
 
-void RegisterDictionaryBenchmarks(const std::vector<std::size_t>& sizes, int rounds) {
+void RegisterDictionaryBenchmarks(const std::vector<std::size_t>& sizes, int passes) {
   for (const std::size_t n : sizes) {
     const std::string at = "/" + std::to_string(n);
-    for (int r = 1; r <= rounds; ++r) {
-      const std::string round = at + "/round:" + std::to_string(r);
+    for (int r = 1; r <= passes; ++r) {
+      const std::string pass = at + "/pass:" + std::to_string(r);
       for (const Form form : {Form::kAnsi, Form::kUtf16, Form::kBinary}) {
         const std::string name = NameOf(form);
-        Sized(benchmark::RegisterBenchmark(("load/" + name + round).c_str(), BM_Load, n, form), n);
-        Sized(benchmark::RegisterBenchmark(("read_warm/" + name + round).c_str(), BM_ReadWarm, n,
+        Sized(benchmark::RegisterBenchmark(("load/" + name + pass).c_str(), BM_Load, n, form), n);
+        Sized(benchmark::RegisterBenchmark(("read_warm/" + name + pass).c_str(), BM_ReadWarm, n,
                                            form),
               n);
       }
     }
     if (n > kLargestFullSize) continue;  // loads only
-    for (int r = 1; r <= rounds; ++r) {
-      const std::string round = at + "/round:" + std::to_string(r);
+    for (int r = 1; r <= passes; ++r) {
+      const std::string pass = at + "/pass:" + std::to_string(r);
       for (const bool hit : {true, false}) {
         const std::string kind = hit ? "hit" : "miss";
         for (const Form form : {Form::kAnsi, Form::kBinary}) {
           const std::string from = form == Form::kBinary ? "binary" : "text";
           Lookups(
-              benchmark::RegisterBenchmark(("lookup_" + kind + "/engine_" + from + round).c_str(),
+              benchmark::RegisterBenchmark(("lookup_" + kind + "/engine_" + from + pass).c_str(),
                                            BM_EngineLookup, n, form, hit, true));
         }
-        Lookups(benchmark::RegisterBenchmark(("lookup_" + kind + "/unordered_map" + round).c_str(),
+        Lookups(benchmark::RegisterBenchmark(("lookup_" + kind + "/unordered_map" + pass).c_str(),
                                              BM_MapLookup, n, hit, true));
-        Lookups(benchmark::RegisterBenchmark(("lookup_" + kind + "/gettext" + round).c_str(),
+        Lookups(benchmark::RegisterBenchmark(("lookup_" + kind + "/gettext" + pass).c_str(),
                                              BM_GettextLookup, n, hit));
       }
-      Lookups(benchmark::RegisterBenchmark(("lookup_hit_nocopy/engine_binary" + round).c_str(),
+      Lookups(benchmark::RegisterBenchmark(("lookup_hit_nocopy/engine_binary" + pass).c_str(),
                                            BM_EngineLookup, n, Form::kBinary, true, false));
-      Lookups(benchmark::RegisterBenchmark(("lookup_hit_nocopy/unordered_map" + round).c_str(),
+      Lookups(benchmark::RegisterBenchmark(("lookup_hit_nocopy/unordered_map" + pass).c_str(),
                                            BM_MapLookup, n, true, false));
     }
     for (const Form form : {Form::kBinary, Form::kAnsi}) {

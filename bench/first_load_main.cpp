@@ -24,6 +24,7 @@
 #include <string>
 
 #include "bench/load_dictionary.h"
+#include "platform/page_memory.h"
 #include "platform/paths.h"
 
 namespace {
@@ -52,22 +53,23 @@ int LoadWithEngine(const std::string& path) {
   return Report(ns, dictionary->Count());
 }
 
-struct FreeMemory {
-  void operator()(char* p) const { std::free(p); }
+struct FreePages {
+  std::size_t bytes;
+  void operator()(char* p) const { platform::free_pages(p, bytes); }
 };
 
-// Open, size, one read of the whole file into a page-aligned buffer that
-// the process has just obtained: the least a load of the file can cost.
+// Open, size, one read of the whole file into memory that the process has
+// just obtained, of the kind the engine reads and stores into (page-aligned,
+// huge pages where the system allows): the least a load of the file can
+// cost.
 int ReadOnce(const std::string& path) {
-  constexpr std::size_t kPage = 4096;
   const Clock::time_point start = Clock::now();
   std::ifstream in(path, std::ios::binary);
   std::error_code error;
   const auto bytes = static_cast<std::size_t>(std::filesystem::file_size(path, error));
   if (error || bytes == 0) return Fail("cannot size the file");
-  std::unique_ptr<char, FreeMemory> buffer(
-      static_cast<char*>(std::aligned_alloc(kPage, (bytes + kPage - 1) / kPage * kPage)));
-  if (!buffer) return Fail("out of memory");
+  std::unique_ptr<char, FreePages> buffer(static_cast<char*>(platform::allocate_pages(bytes)),
+                                          FreePages{bytes});
   in.read(buffer.get(), static_cast<std::streamsize>(bytes));
   const long long ns = NanosecondsSince(start);
   if (static_cast<std::size_t>(in.gcount()) != bytes) return Fail("short read");

@@ -137,17 +137,17 @@ void BM_BareCallsUpdater(benchmark::State& state) {
 
 }  // namespace
 
-void RegisterLaunchBenchmarks(int rounds) {
-  for (int r = 1; r <= rounds; ++r) {
-    const std::string round = "/round:" + std::to_string(r);
+void RegisterLaunchBenchmarks(int passes) {
+  for (int r = 1; r <= passes; ++r) {
+    const std::string pass = "/pass:" + std::to_string(r);
     for (auto* b : {
-             benchmark::RegisterBenchmark(("launch/request_applet" + round).c_str(),
+             benchmark::RegisterBenchmark(("launch/request_applet" + pass).c_str(),
                                           BM_LaunchRequestApplet),
-             benchmark::RegisterBenchmark(("launch/bare_calls_applet" + round).c_str(),
+             benchmark::RegisterBenchmark(("launch/bare_calls_applet" + pass).c_str(),
                                           BM_BareCallsApplet),
-             benchmark::RegisterBenchmark(("launch/request_updater" + round).c_str(),
+             benchmark::RegisterBenchmark(("launch/request_updater" + pass).c_str(),
                                           BM_LaunchRequestUpdater),
-             benchmark::RegisterBenchmark(("launch/bare_calls_updater" + round).c_str(),
+             benchmark::RegisterBenchmark(("launch/bare_calls_updater" + pass).c_str(),
                                           BM_BareCallsUpdater),
          }) {
       b->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(0.1);

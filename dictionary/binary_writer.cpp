@@ -25,6 +25,8 @@ class Output {
   Output(std::ostream& out, bool big) : out_(out), big_(big), swap_(big == kHostIsLittleEndian) {
     bytes_.reserve(kPiece);
   }
+  // Numbers go out byte by byte in the file's order, which the caller
+  // chooses per file: the machine's own order never reaches the file.
   void U8(std::uint8_t v) {
     bytes_.push_back(static_cast<char>(v));
     if (bytes_.size() >= kPiece) Flush();
@@ -51,7 +53,8 @@ class Output {
     bytes_.append(static_cast<const char*>(data), size);
     if (bytes_.size() >= kPiece) Flush();
   }
-  // UTF-16 units stored in machine order.
+  // UTF-16 units stored in machine order; an odd last byte is no unit and
+  // is left out, as the sizes counted by UnitBytes leave it out.
   void Units(const ByteView& text) {
     const std::size_t size = text.size & ~std::uint32_t{1};
     if (!swap_) {
@@ -69,6 +72,8 @@ class Output {
   }
 
  private:
+  // Large enough that the stream's per-call cost vanishes, small enough
+  // that the writer's memory stays flat whatever the file's size.
   static constexpr std::size_t kPiece = std::size_t{1} << 20;
   void Flush() {
     out_.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
@@ -100,6 +105,11 @@ ByteView ViewOf(const std::u16string& units) {
 
 BinaryDictionaryWriter::BinaryDictionaryWriter(std::uint32_t count, BinaryEntrySource entries)
     : count_(count), entries_(std::move(entries)), buckets_(kKeyBuckets) {
+  // One pass sizes everything the header states before any byte is written,
+  // so that the file is written front to back in one go. An entry the
+  // layout cannot hold (an empty key loads as a dead entry, lengths are
+  // 16-bit, pool offsets 32-bit) makes the whole set unstorable: no file is
+  // better than one that loads as something else.
   for (std::uint32_t i = 0; i < count_; ++i) {
     const BinaryEntryTexts e = entries_(i);
     if (e.key.size == 0 || e.key.size > kMaxText || UnitBytes(e.value) > kMaxText ||
@@ -107,6 +117,8 @@ BinaryDictionaryWriter::BinaryDictionaryWriter(std::uint32_t count, BinaryEntryS
       storable_ = false;
       return;
     }
+    // The index records list each entry under the sampled key hash, as every
+    // reader of the layout expects; entry order within a bucket is kept.
     buckets_[KeyHash(e.key.data, e.key.size)].push_back(i);
     key_pool_ += e.key.size;
     value_pool_ += UnitBytes(e.value);
@@ -124,6 +136,7 @@ std::uint64_t BinaryFileSize(std::uint64_t header_text_bytes, std::uint64_t coun
                              std::uint64_t records, std::uint64_t key_pool,
                              std::uint64_t value_pool, std::uint64_t extras,
                              std::uint64_t extra_pool) noexcept {
+  // Each term is one part of the layout, in the order Write puts them out.
   std::uint64_t size = kBinarySignatureLength + 4 + 4 + header_text_bytes + 4 + 1 + 5 * 4;
   size += count * (4 + 2 + 4 + 2) + key_pool + value_pool;
   size += records * (2 + 4) + count * 4;
@@ -185,6 +198,8 @@ bool BinaryDictionaryWriter::Write(std::ostream& out, const BinaryWriteOptions& 
   if (!storable_) return false;
   const bool big = options.order == ByteOrder::kBigEndian;
   Output o(out, big);
+  // Header: signature, version 2.7, a zero byte and the byte-order marker,
+  // then the header text with its length.
   o.Raw(kBinarySignature, kBinarySignatureLength);
   o.U8(2);
   o.U8(7);
@@ -194,8 +209,10 @@ bool BinaryDictionaryWriter::Write(std::ostream& out, const BinaryWriteOptions& 
   o.Raw(options.header_text.data(), options.header_text.size());
   std::uint32_t records = 0;
   for (const auto& b : buckets_) records += b.empty() ? 0u : 1u;
-  o.U32(0);  // base: stand-alone
-  o.U8('Y');
+  // One block holding every entry, laid out as the loader views it in place:
+  // its counts, the four entry arrays, then the key and value pools.
+  o.U32(0);   // base: stand-alone
+  o.U8('Y');  // the block has keys
   o.U32(count_);
   o.U32(count_);  // live: every key is non-empty
   o.U32(records);
@@ -218,6 +235,8 @@ bool BinaryDictionaryWriter::Write(std::ostream& out, const BinaryWriteOptions& 
     o.Raw(key.data, key.size);
   }
   for (std::uint32_t i = 0; i < count_; ++i) o.Units(entries_(i).value);
+  // Index records, for the taken buckets only: their numbers, their entry
+  // counts, then each one's local entry numbers.
   for (std::uint32_t b = 0; b < kKeyBuckets; ++b) {
     if (!buckets_[b].empty()) o.U16(b);
   }
@@ -227,6 +246,8 @@ bool BinaryDictionaryWriter::Write(std::ostream& out, const BinaryWriteOptions& 
   for (const auto& b : buckets_) {
     for (const std::uint32_t local : b) o.U32(local);
   }
+  // Extra texts: their count, and when there are any, the pool size, the
+  // owners (ascending, as lookups search them), offsets, lengths and pool.
   o.U32(extras_);
   if (extras_ > 0) {
     o.U32(U32Of(extra_pool_));
@@ -327,6 +348,8 @@ std::vector<BinaryEntry> CollectEntries(const DictionaryTable& table) {
     return entries;
   }
   for (std::uint32_t b = 0; b < kKeyBuckets; ++b) {
+    // Equal keys share a bucket, so the keys met in this chain are all that
+    // can shadow one another.
     std::unordered_set<std::string> seen;
     for (const HashItem* item = table.ChainHead(b); item != nullptr; item = item->Next()) {
       const auto* entry = dynamic_cast<const DictionaryEntry*>(item);

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "dictionary/key_hash.h"
-#include "dictionary/utf16_output.h"
 
 namespace varnel_private {
 
@@ -25,18 +24,6 @@ ByteRunKey::ByteRunKey(const char* bytes, std::uint32_t length, bool copy)
 ByteRunKey::ByteRunKey(const ByteRunKey& other) : ByteRunKey(other.data_, other.length_, true) {}
 
 ByteRunKey::~ByteRunKey() = default;
-
-std::uint32_t ByteRunKey::Write(ByteSink out, bool raw, CodePageSelector /*selector*/) const {
-  if (data_ == nullptr) return 0;
-  if (raw) {
-    WriteBytes(out, data_, length_);
-    return length_;
-  }
-  WriteUnitLe(out, u'"');
-  for (std::uint32_t i = 0; i < length_; ++i) WriteUnitLe(out, data_[i]);
-  WriteUnitLe(out, u'=');
-  return 0;
-}
 
 std::uint32_t ByteRunKey::Hash(std::uint32_t modulus) const {
   return KeyHash(data_, length_, modulus);

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "dictionary/byte_sink.h"
 #include "dictionary/hash_item.h"
 #include "platform/text.h"
 
@@ -22,9 +21,6 @@ class ByteRunKey : public HashItem {
   ByteRunKey& operator=(const ByteRunKey&) = delete;
   ~ByteRunKey() override;
 
-  // Raw: the bytes, returning the length. Text: '"', one UTF-16LE unit per
-  // byte, '=', returning 0. A key without data writes nothing.
-  std::uint32_t Write(ByteSink out, bool raw, CodePageSelector selector) const override;
   std::uint32_t Hash(std::uint32_t modulus) const override;
   // Equal lengths and equal bytes; false for items that are not keys.
   bool Equals(const HashItem& other) const override;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "dictionary/key_hash.h"
@@ -71,18 +70,6 @@ TEST(ByteRunKeyTest, CopyOfBorrowedKeyOwnsItsBytes) {
 TEST(ByteRunKeyTest, KeyFromTextKeepsLowBytes) {
   EXPECT_EQ(KeyBytesFromText(u"\u00e9", 1), "\xE9");
   EXPECT_EQ(KeyBytesFromText(u"\u0141", 1), "A");
-}
-
-TEST(ByteRunKeyTest, WriteForms) {
-  std::ostringstream raw;
-  EXPECT_EQ(Key("ab").Write(raw, true, nullptr), 2u);
-  EXPECT_EQ(raw.str(), "ab");
-  std::ostringstream text;
-  EXPECT_EQ(Key("ab").Write(text, false, nullptr), 0u);
-  EXPECT_EQ(text.str(), std::string("\"\0a\0b\0=\0", 8));
-  std::ostringstream none;
-  EXPECT_EQ(Key("").Write(none, false, nullptr), 0u);
-  EXPECT_TRUE(none.str().empty());
 }
 
 }  // namespace

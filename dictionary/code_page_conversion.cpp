@@ -193,6 +193,10 @@ bool SingleByteUnits::Load(CodePageSelector selector) {
     if (b < 0x80 ? units[b] != b : units[b] < 0x80) return false;
   }
   std::memcpy(high_, units + 0x80, sizeof high_);
+  own_units_from_ = 0x100;
+  while (own_units_from_ > 0x80 && units[own_units_from_ - 1] == own_units_from_ - 1) {
+    --own_units_from_;
+  }
   return true;
 }
 
@@ -200,9 +204,13 @@ void SingleByteUnits::Convert(const char* bytes, std::uint32_t count,
                               platform::utf16_char* out) const noexcept {
   std::uint32_t i = 0;
 #ifdef VARNEL_SCAN_SSE2
-  // Sixteen bytes widened a step, the bytes from 80 on then taken from the
-  // table; a last partial step overlaps the one before, writing the same
-  // units again.
+  // Sixteen bytes widened a step, the bytes from 80 that are not their own
+  // units then taken from the table; a last partial step overlaps the one
+  // before, writing the same units again. Taken as signed, those bytes are
+  // the ones below the first byte that is its own unit (ASCII bytes are
+  // above every such bound), so one comparison finds them.
+  const __m128i bound = _mm_set1_epi8(static_cast<char>(own_units_from_ & 0xFF));
+  const bool all_high = own_units_from_ == 0x100;
   const auto step = [&](std::uint32_t at) {
     const __m128i v = unit_scan::Load16(bytes + at);
     const __m128i zero = _mm_setzero_si128();
@@ -210,7 +218,10 @@ void SingleByteUnits::Convert(const char* bytes, std::uint32_t count,
     const __m128i high = _mm_unpackhi_epi8(v, zero);
     std::memcpy(out + at, &low, sizeof low);
     std::memcpy(out + at + 8, &high, sizeof high);
-    for (unsigned highs = unit_scan::Mask(v); highs != 0; highs &= highs - 1) {
+    const unsigned table_bytes =
+        all_high ? unit_scan::Mask(v)
+                 : static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, bound)));
+    for (unsigned highs = table_bytes; highs != 0; highs &= highs - 1) {
       const std::uint32_t k = at + unit_scan::LowestSetBit(highs);
       out[k] = high_[static_cast<unsigned char>(bytes[k]) - 0x80u];
     }

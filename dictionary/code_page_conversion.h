@@ -80,6 +80,10 @@ class SingleByteUnits {
 
  private:
   platform::utf16_char high_[128] = {};  // the units of the bytes 80-FF
+  // The bytes from this one to FF are their own units (A0 on Windows-1252,
+  // whose letters with accents are Latin-1's): only the bytes from 80 up to
+  // it need the table. 0x100 when FF needs it.
+  unsigned own_units_from_ = 0x100;
 };
 
 // Bytes the units convert to, plus one for a terminator. Never fails.

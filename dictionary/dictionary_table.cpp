@@ -18,6 +18,8 @@ DictionaryTable::DictionaryTable(bool block_mode)
       major_(block_mode ? kBlockMajor : kNodeMajor),
       minor_(block_mode ? kBlockMinor : kNodeMinor) {}
 
+// Items do not own the next one in their chain: each chain is freed here,
+// one item after another, so that no chain's length reaches the stack.
 DictionaryTable::~DictionaryTable() {
   for (HashItem*& head : heads_) {
     while (head != nullptr) {
@@ -28,6 +30,8 @@ DictionaryTable::~DictionaryTable() {
   }
 }
 
+// At the front: Find meets the newest item of a key first, so an item
+// inserted over an equal one shadows it.
 std::uint32_t DictionaryTable::Insert(std::unique_ptr<HashItem> item) {
   const std::uint32_t bucket = item->Hash(kKeyBuckets);
   item->SetNext(heads_[bucket]);
@@ -35,6 +39,8 @@ std::uint32_t DictionaryTable::Insert(std::unique_ptr<HashItem> item) {
   return bucket;
 }
 
+// The cursor keeps where the item was found, so that Remove unlinks it
+// without walking the chain again.
 HashItem* DictionaryTable::Find(const HashItem& probe) {
   cursor_bucket_ = probe.Hash(kKeyBuckets);
   cursor_previous_ = nullptr;
@@ -68,6 +74,8 @@ std::uint32_t DictionaryTable::Count() const noexcept {
 void DictionaryTable::PrependChain(std::uint32_t bucket, std::unique_ptr<HashItem>* items,
                                    std::size_t count) {
   if (count == 0) return;
+  // From the last item back, so that items[0] ends at the front and the
+  // items keep the order given.
   HashItem* head = heads_[bucket];
   for (std::size_t i = count; i-- > 0;) {
     items[i]->SetNext(head);
@@ -78,11 +86,16 @@ void DictionaryTable::PrependChain(std::uint32_t bucket, std::unique_ptr<HashIte
 
 bool DictionaryTable::AddEntry(const unsigned char* key, std::uint32_t key_length,
                                const platform::utf16_char* value, std::uint32_t value_chars) {
+  // Byte lengths are 32-bit: a longer value could not be held whatever the
+  // memory, which the store reports as it reports running out of it.
   if (value_chars > UINT32_MAX / 2) throw std::bad_alloc();
   const auto* value_bytes = reinterpret_cast<const unsigned char*>(value);
   if (IsBlockMode()) {
     return blocks_->Add(key, key_length, value_bytes, 2 * value_chars) != kNoEntry;
   }
+  // The probe borrows the caller's bytes; the entry copies them. The new
+  // entry is made before the old one goes, so that running out of memory
+  // leaves the old one in place.
   const ByteRunKey probe(key, key_length, false);
   auto entry = std::make_unique<DictionaryEntry>(probe, value_bytes, 2 * value_chars);
   Remove(probe);  // the unique_ptr result destroys the old entry
@@ -100,6 +113,7 @@ std::optional<ValueRef> DictionaryTable::Lookup(const unsigned char* key,
   if (IsBlockMode()) {
     return blocks_->FindValue(key, key_length);
   }
+  // Chains hold any HashItem; only entries carry a value.
   const ByteRunKey probe(key, key_length, false);
   const auto* entry = dynamic_cast<const DictionaryEntry*>(Find(probe));
   if (entry == nullptr) return std::nullopt;

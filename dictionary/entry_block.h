@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -12,11 +13,16 @@
 
 #include "dictionary/unaligned_load.h"
 #include "platform/input_file.h"
+#include "platform/page_memory.h"
 
 namespace varnel_private {
 
 // Leaves new elements uninitialised: a loaded block's arrays are sized and
 // then overwritten whole by the read, so zero-filling them first is wasted.
+// Large arrays come from the platform's page memory, on huge pages where the
+// system allows: a text load fills a million entries' pools, arrays and
+// index in new memory, and with 4 KiB pages half its time went to page
+// faults.
 template <typename T>
 class DefaultInitAllocator : public std::allocator<T> {
   static_assert(std::is_trivial<T>::value, "only for plain values");
@@ -29,6 +35,12 @@ class DefaultInitAllocator : public std::allocator<T> {
   DefaultInitAllocator() noexcept = default;
   template <typename U>
   DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t n) {
+    if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(platform::allocate_array(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept { platform::free_array(p, n * sizeof(T)); }
 
   template <typename U>
   void construct(U* p) noexcept {

@@ -195,6 +195,19 @@ bool FastArray::LocateLive(EntryNumber number, const EntryBlock** block,
   return !(*block)->has_keys || (*block)->key_lengths[*local] != 0;
 }
 
+// A store that is not const has blocks that are not const either.
+EntryBlock* FastArray::Locate(EntryNumber number, std::uint32_t* local) noexcept {
+  const EntryBlock* block = nullptr;
+  return std::as_const(*this).Locate(number, &block, local) ? const_cast<EntryBlock*>(block)
+                                                            : nullptr;
+}
+
+EntryBlock* FastArray::LocateLive(EntryNumber number, std::uint32_t* local) noexcept {
+  const EntryBlock* block = nullptr;
+  return std::as_const(*this).LocateLive(number, &block, local) ? const_cast<EntryBlock*>(block)
+                                                                : nullptr;
+}
+
 std::int32_t FastArray::BlockOf(EntryNumber number) const noexcept {
   const EntryBlock* block = nullptr;
   std::uint32_t local = 0;
@@ -285,18 +298,17 @@ EntryNumber FastArray::Add(const unsigned char* key, std::uint32_t key_length,
   const EntryNumber existing = FindHashed(hash, key, key_length, &found_block, &found_local);
   if (existing != kNoEntry) {
     SetValue(value, value_bytes, existing);
-    const EntryBlock* found = nullptr;
     std::uint32_t local = 0;
-    if (extra_bytes > 0 && Locate(existing, &found, &local)) {
-      auto& block = blocks_[static_cast<std::size_t>(found - blocks_.data())];
-      if (block.ExtraCount() == 0) {
-        ReservePool(block.extra_pool, extra_bytes);
-        block.extra_owners.reserve(1);
-        block.extra_offsets.reserve(1);
-        block.extra_lengths.reserve(1);
-        block.extra_offsets.push_back(AppendToPool(block.extra_pool, extra, extra_bytes));
-        block.extra_lengths.push_back(static_cast<std::uint16_t>(extra_bytes));
-        block.extra_owners.push_back(local);
+    EntryBlock* block = extra_bytes > 0 ? Locate(existing, &local) : nullptr;
+    if (block != nullptr) {
+      if (block->ExtraCount() == 0) {
+        ReservePool(block->extra_pool, extra_bytes);
+        block->extra_owners.reserve(1);
+        block->extra_offsets.reserve(1);
+        block->extra_lengths.reserve(1);
+        block->extra_offsets.push_back(AppendToPool(block->extra_pool, extra, extra_bytes));
+        block->extra_lengths.push_back(static_cast<std::uint16_t>(extra_bytes));
+        block->extra_owners.push_back(local);
       } else {
         SetExtra(extra, extra_bytes, existing);
       }
@@ -369,10 +381,10 @@ bool FastArray::KeyText(EntryNumber number, unsigned char* buffer, std::uint32_t
 
 bool FastArray::SetValue(const unsigned char* bytes, std::uint32_t byte_length,
                          EntryNumber number) {
-  const EntryBlock* found = nullptr;
   std::uint32_t local = 0;
-  if (!Fits16(byte_length) || !LocateLive(number, &found, &local)) return false;
-  auto& block = blocks_[static_cast<std::size_t>(found - blocks_.data())];
+  EntryBlock* found = Fits16(byte_length) ? LocateLive(number, &local) : nullptr;
+  if (found == nullptr) return false;
+  EntryBlock& block = *found;
   const bool owns = OwnsItsBytes(block.value_pool_bytes, block.value_offsets, block.value_lengths,
                                  block.value_buffers, local);
   ReplaceText(ValueOf(block, local), owns, block.value_lengths, block.value_offsets, local,
@@ -382,10 +394,10 @@ bool FastArray::SetValue(const unsigned char* bytes, std::uint32_t byte_length,
 
 bool FastArray::SetExtra(const unsigned char* bytes, std::uint32_t byte_length,
                          EntryNumber number) {
-  const EntryBlock* found = nullptr;
   std::uint32_t local = 0;
-  if (!Fits16(byte_length) || !LocateLive(number, &found, &local)) return false;
-  auto& block = blocks_[static_cast<std::size_t>(found - blocks_.data())];
+  EntryBlock* found = Fits16(byte_length) ? LocateLive(number, &local) : nullptr;
+  if (found == nullptr) return false;
+  EntryBlock& block = *found;
   const std::uint32_t extra = ExtraIndexOf(block, local);
   if (extra == block.ExtraCount()) return false;
   const bool owns = OwnsItsBytes(block.extra_pool_bytes, block.extra_offsets, block.extra_lengths,
@@ -495,111 +507,177 @@ bool FastArray::FindValueBytes(const unsigned char* key, std::uint32_t key_lengt
   return true;
 }
 
-bool FastArray::AppendEntries(EntryBlock&& block, const std::vector<std::uint32_t>& hashes,
-                              std::size_t entries_to_come) {
+namespace {
+
+// Marks (kNoEntry in `marks`) each entry of the block whose key an earlier
+// entry of the block has, and gives that earlier entry the later value, as
+// Add gives a stored key each new value. The bytes of the value it had stay
+// unused in the pool. The key's bytes are read only for an equal hash: a
+// table of the block's first entries, by hash, finds the earlier one.
+void MergeRepeatedKeys(EntryBlock& block, const BlockArray<std::uint32_t>& hashes,
+                       BlockArray<EntryNumber>& marks) {
   const std::uint32_t n = block.count;
-  if (n == 0) return true;
-  if (n > (kNoEntry - 1) - total_) {
-    // Numbers would run out within the block: Add refuses entry by entry.
-    bool all = true;
-    for (std::uint32_t local = 0; local < n; ++local) {
-      all &= Add(KeyOf(block, local), block.key_lengths[local], ValueOf(block, local),
-                 block.value_lengths[local]) != kNoEntry;
-    }
-    return all;
-  }
-
-  // Everything that allocates comes first, before the store changes; only
-  // the values given to stored entries (SetValue) may allocate later.
-  index_.Reserve(index_.Size() + n + entries_to_come);
-  std::vector<KeyIndex::Item> items(n);
-  for (std::uint32_t local = 0; local < n; ++local) items[local] = {hashes[local], local};
-  // Grouped by region of the index, so that the probes below and the
-  // placing walk the index (and the table of this block's keys) in order.
-  // Items of equal hash keep the block order, so a key's entries are met in
-  // the order Add would meet them.
-  index_.PrepareBatch(items);
-  std::size_t seen_size = 16;
-  while (seen_size / 2 < n) seen_size *= 2;
-  std::vector<KeyIndex::Item> seen(seen_size, KeyIndex::Item{0, kNoEntry});
-  // The number of each local entry, or kNoEntry for a key met before.
-  std::vector<EntryNumber> numbers(n, 0);
-  ReserveMore(blocks_, 1);
-  ReserveMore(bases_, 1);
-
-  const bool probe_store = index_.Size() != 0;
-  const std::size_t mask = seen_size - 1;
-  for (const KeyIndex::Item& item : items) {
-    const std::uint32_t local = item.number;
-    if (probe_store) {
-      const EntryBlock* found = nullptr;
-      std::uint32_t found_local = 0;
-      const EntryNumber existing = FindHashed(item.hash, KeyOf(block, local),
-                                              block.key_lengths[local], &found, &found_local);
-      if (existing != kNoEntry) {
-        SetValue(ValueOf(block, local), block.value_lengths[local], existing);
-        numbers[local] = kNoEntry;
-        continue;
-      }
-    }
-    // The key's bytes are read only for an equal hash: the block's arrays
-    // are met in no order here.
-    std::size_t slot = item.hash & mask;
+  std::size_t table_size = 16;
+  while (table_size / 2 < n) table_size *= 2;
+  BlockArray<KeyIndex::Item> firsts(table_size, KeyIndex::Item{0, kNoEntry});
+  const std::size_t mask = table_size - 1;
+  // The table is met in random order: each slot is asked for a few entries
+  // ahead, so that the misses overlap.
+  constexpr std::uint32_t kAhead = 16;
+  for (std::uint32_t local = 0; local < n; ++local) {
+    if (local + kAhead < n) PrefetchForWrite(&firsts[hashes[local + kAhead] & mask]);
+    const std::uint32_t hash = hashes[local];
+    const std::uint32_t key_length = block.key_lengths[local];
+    std::size_t slot = hash & mask;
     for (;; slot = (slot + 1) & mask) {
-      const KeyIndex::Item& first = seen[slot];
+      const KeyIndex::Item& first = firsts[slot];
       if (first.number == kNoEntry) break;
-      if (first.hash != item.hash) continue;
-      const std::uint32_t key_length = block.key_lengths[local];
-      if (block.key_lengths[first.number] == key_length &&
+      if (first.hash == hash && block.key_lengths[first.number] == key_length &&
           (key_length == 0 ||
            std::memcmp(KeyOf(block, first.number), KeyOf(block, local), key_length) == 0)) {
         break;
       }
     }
-    if (seen[slot].number == kNoEntry) {
-      seen[slot] = item;
+    if (firsts[slot].number == kNoEntry) {
+      firsts[slot] = KeyIndex::Item{hash, local};
       continue;
     }
-    // The first entry of the key takes this value; the bytes of the one it
-    // had stay unused in the pool.
-    const std::uint32_t first = seen[slot].number;
+    const std::uint32_t first = firsts[slot].number;
     block.value_offsets.Set(first, block.value_offsets[local]);
     block.value_lengths.Set(first, block.value_lengths[local]);
-    numbers[local] = kNoEntry;
+    marks[local] = kNoEntry;
   }
+}
 
-  // Numbers in block order, the arrays closed up over the repeated keys.
+// Closes the block's arrays up over the marked entries, in block order, and
+// leaves in `marks[i]` the old local number of kept entry i (never ahead of
+// i, so the array is rewritten in place). Returns the number kept.
+std::uint32_t CloseUpOverMarked(EntryBlock& block, BlockArray<EntryNumber>& marks) noexcept {
   std::uint32_t kept = 0;
-  for (std::uint32_t local = 0; local < n; ++local) {
-    if (numbers[local] == kNoEntry) continue;
-    numbers[local] = total_ + kept;
+  for (std::uint32_t local = 0; local < block.count; ++local) {
+    if (marks[local] == kNoEntry) continue;
     block.key_offsets.Set(kept, block.key_offsets[local]);
     block.key_lengths.Set(kept, block.key_lengths[local]);
     block.value_offsets.Set(kept, block.value_offsets[local]);
     block.value_lengths.Set(kept, block.value_lengths[local]);
-    ++kept;
+    marks[kept++] = local;
   }
-  if (kept == 0) return true;
-  std::size_t placed = 0;
-  for (const KeyIndex::Item& item : items) {
-    const EntryNumber number = numbers[item.number];
-    if (number != kNoEntry) items[placed++] = {item.hash, number};
-  }
-  items.resize(placed);
-  block.key_offsets.resize(kept);
-  block.key_lengths.resize(kept);
-  block.value_offsets.resize(kept);
-  block.value_lengths.resize(kept);
-  block.count = kept;
-  block.live = kept;
-  block.base = total_;
+  return kept;
+}
 
-  // Nothing below allocates: the index and the block lists have room.
-  index_.InsertBatch(items);
+}  // namespace
+
+bool FastArray::AddEach(const EntryBlock& block) {
+  bool all = true;
+  for (std::uint32_t local = 0; local < block.count; ++local) {
+    all &= Add(KeyOf(block, local), block.key_lengths[local], ValueOf(block, local),
+               block.value_lengths[local]) != kNoEntry;
+  }
+  return all;
+}
+
+// A key of the block that the store holds gives the stored entry the value,
+// and its entry is marked; the marked ones stay as they are.
+void FastArray::GiveStoredKeysTheirValues(const EntryBlock& block,
+                                          const BlockArray<std::uint32_t>& hashes,
+                                          BlockArray<EntryNumber>& marks) {
+  for (std::uint32_t local = 0; local < block.count; ++local) {
+    if (marks[local] == kNoEntry) continue;
+    const EntryBlock* found = nullptr;
+    std::uint32_t found_local = 0;
+    const EntryNumber existing = FindHashed(hashes[local], KeyOf(block, local),
+                                            block.key_lengths[local], &found, &found_local);
+    if (existing == kNoEntry) continue;
+    SetValue(ValueOf(block, local), block.value_lengths[local], existing);
+    marks[local] = kNoEntry;
+  }
+}
+
+bool FastArray::IndexFirstOfEachKey(EntryBlock& block, const BlockArray<std::uint32_t>& hashes,
+                                    BlockArray<EntryNumber>& marks) noexcept {
+  const std::uint32_t n = block.count;
+  const EntryNumber base = total_;
+  const std::size_t mask = index_.SlotArray().size() - 1;
+  bool repeated = false;
+  // The index is met in random order: each entry's home slot is asked for a
+  // few entries ahead, so that the misses overlap.
+  constexpr std::uint32_t kAhead = 16;
+  for (std::uint32_t local = 0; local < n; ++local) {
+    if (local + kAhead < n) PrefetchForWrite(&index_.SlotArray()[hashes[local + kAhead] & mask]);
+    const std::uint32_t hash = hashes[local];
+    const std::uint32_t key_length = block.key_lengths[local];
+    const EntryNumber first = index_.FindFirst(hash, [&](EntryNumber number) {
+      const std::uint32_t other = number - base;
+      return block.key_lengths[other] == key_length &&
+             (key_length == 0 ||
+              std::memcmp(KeyOf(block, other), KeyOf(block, local), key_length) == 0);
+    });
+    if (first == kNoEntry) {
+      index_.InsertBatch(1, [&](std::size_t) { return KeyIndex::Item{hash, base + local}; });
+      continue;
+    }
+    const std::uint32_t other = first - base;
+    block.value_offsets.Set(other, block.value_offsets[local]);
+    block.value_lengths.Set(other, block.value_lengths[local]);
+    marks[local] = kNoEntry;
+    repeated = true;
+  }
+  return !repeated;
+}
+
+void FastArray::TakeBlock(EntryBlock&& block, std::uint32_t count) {
+  block.key_offsets.resize(count);  // no reallocation: only smaller
+  block.key_lengths.resize(count);
+  block.value_offsets.resize(count);
+  block.value_lengths.resize(count);
+  block.count = count;
+  block.live = count;
+  block.base = total_;
   current_ = -1;  // an open run-time block stays as it is, and Add opens a new one
-  total_ += kept;
-  live_ += kept;
+  total_ += count;
+  live_ += count;
   AppendBlock(std::move(block));
+}
+
+bool FastArray::AppendEntries(EntryBlock&& block, const BlockArray<std::uint32_t>& hashes,
+                              std::size_t entries_to_come) {
+  const std::uint32_t n = block.count;
+  if (n == 0) return true;
+  // Numbers would run out within the block: Add refuses entry by entry.
+  if (n > (kNoEntry - 1) - total_) return AddEach(block);
+
+  // Everything that allocates comes first, before the store changes; only
+  // the values given to stored entries (SetValue) may allocate later.
+  index_.Reserve(index_.Size() + n + entries_to_come);
+  ReserveMore(blocks_, 1);
+  ReserveMore(bases_, 1);
+  BlockArray<EntryNumber> marks(n, 0);
+  if (index_.Size() == 0) {
+    // An empty index takes the keys as they come, under the numbers they
+    // get when no key repeats: one pass, and no table of the block's own.
+    if (IndexFirstOfEachKey(block, hashes, marks)) {
+      TakeBlock(std::move(block), n);
+      return true;
+    }
+    // A repeat moves the numbers after it: the index is made again.
+    index_ = KeyIndex();
+    index_.Reserve(n + entries_to_come);
+  } else {
+    // Repeats within the block first: the first entry of a key then
+    // carries the last value, which the stored entry must end with too.
+    MergeRepeatedKeys(block, hashes, marks);
+    GiveStoredKeysTheirValues(block, hashes, marks);
+  }
+  const std::uint32_t kept = CloseUpOverMarked(block, marks);
+  if (kept == 0) return true;
+
+  // Nothing below allocates: the index and the block lists have room. The
+  // kept entries get the next numbers in block order.
+  const EntryNumber base = total_;
+  index_.InsertBatch(kept, [&](std::size_t i) {
+    return KeyIndex::Item{hashes[marks[i]], base + static_cast<EntryNumber>(i)};
+  });
+  TakeBlock(std::move(block), kept);
   return true;
 }
 

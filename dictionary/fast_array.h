@@ -113,7 +113,7 @@ class FastArray : public RefCountObj {
   // i's key. The index is sized for `entries_to_come` more entries too, so
   // that a load that comes in several blocks grows it once. False when some
   // entry was refused because the numbers ran out (as Add refuses it).
-  bool AppendEntries(EntryBlock&& block, const std::vector<std::uint32_t>& hashes,
+  bool AppendEntries(EntryBlock&& block, const BlockArray<std::uint32_t>& hashes,
                      std::size_t entries_to_come);
 
  private:
@@ -124,6 +124,21 @@ class FastArray : public RefCountObj {
   bool Locate(EntryNumber number, const EntryBlock** block, std::uint32_t* local) const noexcept;
   bool LocateLive(EntryNumber number, const EntryBlock** block,
                   std::uint32_t* local) const noexcept;
+  // The same, for a change: the block itself, or null.
+  EntryBlock* Locate(EntryNumber number, std::uint32_t* local) noexcept;
+  EntryBlock* LocateLive(EntryNumber number, std::uint32_t* local) noexcept;
+  // The steps of AppendEntries.
+  bool AddEach(const EntryBlock& block);
+  // For an empty index: indexes each entry under total_ + its local number,
+  // and gives the first entry of a repeated key the later value, marking
+  // the repeat; true when no key repeated (otherwise the index holds numbers
+  // that are not the entries').
+  bool IndexFirstOfEachKey(EntryBlock& block, const BlockArray<std::uint32_t>& hashes,
+                           BlockArray<EntryNumber>& marks) noexcept;
+  // Appends the block with its first `count` entries, numbered from total_.
+  void TakeBlock(EntryBlock&& block, std::uint32_t count);
+  void GiveStoredKeysTheirValues(const EntryBlock& block, const BlockArray<std::uint32_t>& hashes,
+                                 BlockArray<EntryNumber>& marks);
   EntryBlock& OpenRunTimeBlock();
   void AppendBlock(EntryBlock&& block);
   void CountFullBlocks() noexcept;

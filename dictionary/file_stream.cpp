@@ -7,7 +7,9 @@
 namespace varnel {
 namespace {
 
-// Bytes read at a time into the window; larger reads bypass it.
+// Bytes read at a time into the window; larger reads bypass it. One system
+// call per 64 KiB costs little against parsing them, and the window stays
+// in the processor's cache while it is parsed.
 constexpr std::size_t kWindowBytes = std::size_t{1} << 16;
 
 }  // namespace
@@ -22,6 +24,8 @@ basic_ifstream<char>::basic_ifstream(const platform::utf16_char* path,
 basic_ifstream<char>::~basic_ifstream() = default;
 
 void basic_ifstream<char>::open(const platform::utf16_char* path, platform::FileBytesForm form) {
+  // Closed first, so that a path that does not open leaves a failed stream,
+  // never the file opened before.
   close();
   form_ = form;
   file_ = platform::InputFile(path);
@@ -44,6 +48,7 @@ void basic_ifstream<char>::Consume(std::size_t count) { next_ += count; }
 
 bool basic_ifstream<char>::Fill() {
   if (!file_.is_open()) return false;
+  // Made on first use: a binary file handed over whole never needs one.
   if (!window_) window_ = platform::FileBytes::Allocate(kWindowBytes);
   const std::int64_t got = file_.Read(window_.data(), kWindowBytes);
   if (got < 0) {
@@ -87,6 +92,9 @@ std::size_t basic_ifstream<char>::Get(void* out, std::size_t count) {
   return got;
 }
 
+// From the size when the file was opened: another program may change the
+// file meanwhile, so readers take this to size their work, and the reads
+// themselves say where the file ends.
 std::uint64_t basic_ifstream<char>::Left() {
   const auto buffered = static_cast<std::uint64_t>(end_ - next_);
   const std::uint64_t size = file_.size();
@@ -95,6 +103,8 @@ std::uint64_t basic_ifstream<char>::Left() {
 
 std::int64_t basic_ifstream<char>::Tell() {
   if (Failed() || !file_.is_open()) return -1;
+  // The system's position is the window's end; the bytes not yet consumed
+  // lie before it.
   return static_cast<std::int64_t>(file_position_ - static_cast<std::uint64_t>(end_ - next_));
 }
 
@@ -109,6 +119,8 @@ bool basic_ifstream<char>::MoveTo(std::uint64_t offset) {
   return true;
 }
 
+// The end flag goes, so that the file reads again from its start; a failed
+// stream stays failed.
 void basic_ifstream<char>::Rewind() {
   state_ &= ~kEnd;
   if (Failed()) return;
@@ -116,6 +128,9 @@ void basic_ifstream<char>::Rewind() {
 }
 
 varnel_private::HeldBytes basic_ifstream<char>::Map(std::size_t count) {
+  // No bytes means "read them": the caller then reads the range itself.
+  // kBest maps only where a mapping survives whatever others do to the
+  // file, so that no change by another program can fault a later read.
   const std::int64_t at = Tell();
   if (at < 0 || form_ == platform::FileBytesForm::kRead) return varnel_private::HeldBytes();
   const auto offset = static_cast<std::uint64_t>(at);
@@ -123,6 +138,7 @@ varnel_private::HeldBytes basic_ifstream<char>::Map(std::size_t count) {
     return varnel_private::HeldBytes();
   }
   varnel_private::HeldBytes bytes = file_.Bytes(offset, count, platform::FileBytesForm::kMapped);
+  // The stream goes on after the range, as if it had been read.
   if (bytes && !MoveTo(offset + count)) SetState(kBad);
   return bytes;
 }

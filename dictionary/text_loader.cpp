@@ -391,7 +391,7 @@ class BlockLoad {
   BlockArray<std::uint16_t> key_lengths_;
   BlockArray<std::uint32_t> value_offsets_;
   BlockArray<std::uint16_t> value_lengths_;
-  std::vector<std::uint32_t> hashes_;
+  BlockArray<std::uint32_t> hashes_;
   std::size_t entry_room_ = 0;
   bool open_ = false;
   bool sampling_ = false;  // the open block is the load's first

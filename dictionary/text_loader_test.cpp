@@ -236,6 +236,25 @@ TEST(TextLoaderTest, GeneratedTextsLoadAsLineByLine) {
   }
 }
 
+// Keys that never repeat make one block whose keys an empty index takes in
+// one pass; a repeat makes the index again, and a repeat ahead of other keys
+// changes their numbers.
+TEST(TextLoaderTest, DistinctAndLateRepeatedKeysLoadAsLineByLine) {
+  std::u16string distinct;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string line = "\"$$$/k/" + std::to_string(i) + "=v" + std::to_string(i) + "\"\r\n";
+    distinct += std::u16string(line.begin(), line.end());
+  }
+  const std::u16string texts[] = {distinct, distinct + u"\"$$$/k/1999=last\"\r\n",
+                                  u"\"$$$/k/0=first\"\r\n" + distinct};
+  for (const std::u16string& text : texts) {
+    for (const std::string& bytes : {AnsiBytes(text), Utf16Bytes(text, false)}) {
+      ExpectSame(LoadBoth(bytes, kTextReadBytes, kEmptyTable),
+                 "lines " + std::to_string(text.size()));
+    }
+  }
+}
+
 TEST(TextLoaderTest, KeysAlreadyStoredKeepTheirNumbers) {
   LineMaker maker(42);
   const std::u16string text = maker.Text(400);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "dictionary/character_entities.h"
-#include "dictionary/dictionary_entry.h"
 #include "dictionary/dictionary_table.h"
 #include "dictionary/text_fixture_test_util.h"
 #include "dictionary/value_decoding.h"
@@ -102,27 +101,6 @@ TEST(ValueEncodingTest, EveryEscapeAndEntityAsItsCharacterAndAsItsSpelling) {
   // A value over the longest line a plain value would make.
   values.push_back(std::u16string(32767, u'\\').substr(0, 3000) + u"\"^#{");
   ExpectRoundTrip(values, "escapes and entities");
-}
-
-// The entry writer of the node table writes what EncodeValue spells, so its
-// lines read back as the same values too.
-TEST(ValueEncodingTest, TheEntryWriterWritesLinesThatReadBack) {
-  const std::u16string values[] = {
-      u"a\nb\"c\\d\r", u"\\n stays", u"^Q stays", u"#{amp} stays", u"90^D", u"end\\", u"tab\there",
-  };
-  for (const std::u16string& value : values) {
-    const ByteRunKey key("k", 1, false);
-    const DictionaryEntry entry(key,
-                                ValueRef(value.data(), static_cast<std::uint32_t>(value.size())));
-    std::ostringstream out;
-    entry.Write(out, false, nullptr);
-    std::istringstream back("\xFF\xFE" + out.str());
-    VexwordDictionary dictionary(true);
-    dictionary.Load(&back);
-    const auto read = dictionary.Table()->Lookup("k", 1);
-    ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(std::u16string(read->Data(), read->CharCount()), value);
-  }
 }
 
 TEST(ValueEncodingTest, PlainTextStaysReadable) {

@@ -19,7 +19,7 @@ def median(values):
 
 
 def load(path):
-    """Every run of each benchmark, by (group, variant, size): the rounds of
+    """Every run of each benchmark, by (group, variant, size): the passes of
     one contender share a key, in the order they ran."""
     with open(path) as f:
         data = json.load(f)
@@ -81,8 +81,8 @@ def ratio(a, b):
 
 
 def paired(a, b):
-    """Run-by-run ratios of two interleaved series (round k of one against
-    round k of the other): their median and range."""
+    """Run-by-run ratios of two interleaved series (pass k of one against
+    pass k of the other): their median and range."""
     rs = [x / y for x, y in zip(a, b) if y]
     return (median(rs), spread(rs)) if rs else (None, None)
 
@@ -190,9 +190,9 @@ def tables(results, first):
 
     out += ["### Loads in one process", "",
             "Each load against one read of the file into a warm buffer (the limit: the bare cost "
-            "of moving the bytes). Contender and peer ran in turn, round after round; times are "
-            "medians over the rounds with their range, and the ratio is the median of the "
-            "round-by-round ratios with their range. Per-entry cost is the load time divided by "
+            "of moving the bytes). Contender and peer ran in turn, pass after pass; times are "
+            "medians over the passes with their range, and the ratio is the median of the "
+            "pass-by-pass ratios with their range. Per-entry cost is the load time divided by "
             "the number of entries.", "",
             "| Entries | Form | File | Load | MB/s | ns/entry | Read, warm | Load / warm read |",
             "|---:|---|---:|---:|---:|---:|---:|---:|"]
@@ -217,7 +217,8 @@ def tables(results, first):
                 f"What the launcher and `vexword` pay: `qarn_first_load` started {first['runs']} "
                 "times per figure, each process loading the file once into its new heap (page "
                 "faults included), interleaved with a process that does one read of the file "
-                "into new page-aligned memory (open and size included), the order of the two "
+                "into new memory of the kind the engine reads and stores into (page-aligned, huge "
+                "pages where the system allows; open and size included), the order of the two "
                 "swapped on every other run. Page cache warm. Medians over the runs with their "
                 "range; the ratio is the median of the run-by-run ratios. Linearity is the "
                 "per-entry cost relative to the same form at 10k.", "",
@@ -259,8 +260,8 @@ def tables(results, first):
             "routine; `dgettext` returns its UTF-8 text in place and does no copy. “No copy” rows "
             "leave the copy-out out on both sides (the map's `find` then touches no value; the "
             "engine's `Lookup` handle still holds a copy of it). All contenders ran in turn, "
-            "round after round: times are medians over the rounds (range in brackets), ratios "
-            "the median of the round-by-round ratios.", "",
+            "pass after pass: times are medians over the passes (range in brackets), ratios "
+            "the median of the pass-by-pass ratios.", "",
             "| Entries | Probe | Engine (text-loaded) | Engine (binary-loaded) | unordered_map | "
             "dgettext | Engine bin / map | Engine text / map | Engine bin / dgettext | "
             "Engine text / dgettext |",
@@ -285,7 +286,8 @@ def tables(results, first):
 
     out += ["### Memory after load", "",
             "Bytes requested from `operator new` and still held once the dictionary is loaded and "
-            "its stream closed (malloc's own per-block overhead not included).", "",
+            "its stream closed, the file bytes that a binary load's block views included "
+            "(malloc's own per-block overhead not included).", "",
             "| Entries | Binary file | Engine, binary load | Engine, text load | unordered_map | "
             "Held / binary file (binary load) | Held / binary file (text load) | "
             "Allocations per entry (binary, text) |",
@@ -310,7 +312,7 @@ def tables(results, first):
             "`qarn::run_launch_request` with the process start made a no-op, against the bare "
             "calls it needs: four existence tests, an exclusive create, one write of the same "
             "byte count and the close (plus the unlink in updater mode). Request and bare calls "
-            "ran in turn, round after round.", "",
+            "ran in turn, pass after pass.", "",
             "| Mode | Request | Bare calls | Request / bare |", "|---|---:|---:|---:|"]
     for mode, label in (("applet", "product applet"), ("updater", "updater")):
         r = runs(results, "launch", f"request_{mode}", None)
@@ -396,7 +398,7 @@ def target_rows(results, first):
     ]
     rows = ["### Targets", "",
             "The worst median ratio over the sizes named (all sizes when none are named; the size "
-            "where it occurs after “at”), with the range of that ratio over the rounds or runs in "
+            "where it occurs after “at”), with the range of that ratio over the passes or runs in "
             "brackets. "
             "Each load target is measured twice: in one process against the warm read (the "
             "limit of moving the bytes), and as the first load in a fresh process against one "
@@ -463,7 +465,7 @@ set grid
 set key top left
 set xlabel 'entries'
 set xrange [500:{max(sizes) * 2 if sizes else 2000000}]
-set title 'Load cost per entry, in one process (medians of rounds)'
+set title 'Load cost per entry, in one process (medians of passes)'
 set ylabel 'ns per entry'
 {loads(2, 'one read into a warm buffer')}
 set title 'First load per entry, in a fresh process (medians of runs)'

@@ -2,7 +2,7 @@
 # Builds the native preset, runs the benchmarks with JSON output, times the
 # first load in fresh processes, and writes the results tables and plot
 # into docs/benchmarks.md and docs/benchmarks.png. Extra arguments go to the
-# benchmark binary (e.g. --sizes=1000,10000, --rounds=3 or
+# benchmark binary (e.g. --sizes=1000,10000, --passes=3 or
 # --benchmark_filter=lookup); --sizes= also chooses the first-load sizes,
 # and 10000000 is accepted there (loads only; several GB of files and a few
 # minutes more). The run is pinned to the cores in $QARN_BENCH_CPUS

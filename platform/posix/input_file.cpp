@@ -13,14 +13,12 @@
 #include <new>
 #include <string>
 
+#include "platform/page_memory.h"
+
 namespace platform {
 namespace {
 
 constexpr std::size_t kPage = 4096;
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// Allocations from this size on ask for huge pages: a fresh read into them
-// costs a fifth of one into 4 KiB pages.
-constexpr std::size_t kHugePageWorth = std::size_t{4} << 20;
 
 int Descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
 
@@ -32,23 +30,14 @@ const bool InputFile::kMappingsSurviveTruncation = false;
 
 FileBytes FileBytes::Allocate(std::size_t size) {
   if (size == 0) size = 1;
-  if (size > std::numeric_limits<std::size_t>::max() - kPage) throw std::bad_alloc();
-  const std::size_t extent = (size + kPage - 1) / kPage * kPage;
-  // Huge pages back only the 2 MiB-aligned stretches of a range.
-  const std::size_t alignment = extent >= kHugePageWorth ? kHugePage : kPage;
-  void* memory = nullptr;
-  if (::posix_memalign(&memory, alignment, extent) != 0) throw std::bad_alloc();
-#if defined(MADV_HUGEPAGE)
-  if (extent >= kHugePageWorth) ::madvise(memory, extent, MADV_HUGEPAGE);  // only a hint
-#endif
-  return Hold(memory, extent, 0, size, false);
+  return Hold(allocate_pages(size), size, 0, size, false);
 }
 
 void FileBytes::Free(void* base, std::size_t extent, bool mapped) noexcept {
   if (mapped) {
     ::munmap(base, extent);
   } else {
-    std::free(base);
+    free_pages(base, extent);
   }
 }
 

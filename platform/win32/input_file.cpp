@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/page_memory.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/windows_text.h"
 
@@ -26,18 +27,14 @@ const bool InputFile::kMappingsSurviveTruncation = true;
 
 FileBytes FileBytes::Allocate(std::size_t size) {
   if (size == 0) size = 1;
-  // Whole pages, aligned to the allocation granularity. (Large pages need a
-  // privilege that a host seldom holds, so none are asked for.)
-  void* memory = ::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-  if (memory == nullptr) throw std::bad_alloc();
-  return Hold(memory, size, 0, size, false);
+  return Hold(allocate_pages(size), size, 0, size, false);
 }
 
-void FileBytes::Free(void* base, std::size_t, bool mapped) noexcept {
+void FileBytes::Free(void* base, std::size_t extent, bool mapped) noexcept {
   if (mapped) {
     ::UnmapViewOfFile(base);
   } else {
-    ::VirtualFree(base, 0, MEM_RELEASE);
+    free_pages(base, extent);
   }
 }
 
