@@ -8,7 +8,9 @@ namespace {
 
 constexpr char kCommentMarker[] = "vexword-key: ";
 constexpr char kReferenceMarker[] = "vexword-key:";
+constexpr char kExtraMarker[] = "vexword-extra: ";
 constexpr std::size_t kCommentLength = sizeof kCommentMarker - 1;
+constexpr std::size_t kExtraLength = sizeof kExtraMarker - 1;
 constexpr std::size_t kReferenceLength = sizeof kReferenceMarker - 1;
 
 // Left as they are: letters, digits and what no tool reads specially.
@@ -49,6 +51,15 @@ std::string KeyReference(const std::string& key) {
 std::optional<std::string> KeyTextOfComment(const std::string& comment) {
   if (comment.compare(0, kCommentLength, kCommentMarker) != 0) return std::nullopt;
   return comment.substr(kCommentLength);
+}
+
+std::string ExtraComment(const std::u16string& extra) {
+  return kExtraMarker + PoTextOfValue(extra, true);
+}
+
+std::optional<std::string> ExtraTextOfComment(const std::string& comment) {
+  if (comment.compare(0, kExtraLength, kExtraMarker) != 0) return std::nullopt;
+  return comment.substr(kExtraLength);
 }
 
 bool IsKeyReference(const std::string& reference) {

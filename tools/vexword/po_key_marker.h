@@ -2,7 +2,8 @@
 // an extracted comment "#. vexword-key: /a/b", in the key's PO text on one
 // line, and a reference "#: vexword-key:/a/b", percent-encoded (a "+" is a
 // space) as translate-toolkit keeps locations: po2csv decodes them, csv2po
-// encodes them again, gettext's tools copy them as words.
+// encodes them again, gettext's tools copy them as words. An entry's extra
+// text travels in a comment "#. vexword-extra: TEXT".
 #pragma once
 
 #include <optional>
@@ -18,6 +19,11 @@ std::string KeyReference(const std::string& key);  // one word, without "#: "
 // not one, or a reference whose percent escape is malformed.
 std::optional<std::string> KeyTextOfComment(const std::string& comment);
 std::optional<std::string> KeyTextOfReference(const std::string& reference);
+
+// The extra text's comment (without "#. ") and the PO text back from one;
+// nullopt for another comment.
+std::string ExtraComment(const std::u16string& extra);
+std::optional<std::string> ExtraTextOfComment(const std::string& comment);
 
 // True for a reference (or a msgctxt made from one) that begins as a key
 // marker does.

@@ -52,7 +52,7 @@ bool AllKeysHaveTextForm(const Entries& entries) {
   return true;
 }
 
-TEST(PoCommandsTest, DictionaryToPoToDictionaryKeepsEveryEntry) {
+TEST(PoExportCommandTest, DictionaryToPoToDictionaryKeepsEveryEntry) {
   ScratchFolder scratch;
   const std::vector<std::string> inputs = Inputs();
   ASSERT_GE(inputs.size(), 16u);
@@ -96,7 +96,7 @@ TEST(PoCommandsTest, DictionaryToPoToDictionaryKeepsEveryEntry) {
   EXPECT_GE(identical, 8u);
 }
 
-TEST(PoCommandsTest, PoToDictionaryToPoKeepsEveryEntry) {
+TEST(PoExportCommandTest, PoToDictionaryToPoKeepsEveryEntry) {
   ScratchFolder scratch;
   const std::string po = testing::WriteFile(
       scratch, "in.po",
@@ -124,7 +124,7 @@ TEST(PoCommandsTest, PoToDictionaryToPoKeepsEveryEntry) {
   EXPECT_EQ(ScratchFolder::read_file(dictionary2), ScratchFolder::read_file(dictionary));
 }
 
-TEST(PoCommandsTest, ImportRefusesWhatItCannotWriteAndKeepsTheOldOutput) {
+TEST(PoExportCommandTest, ImportRefusesWhatItCannotWriteAndKeepsTheOldOutput) {
   ScratchFolder scratch;
   const std::string target = testing::WriteFile(scratch, "out.vdct", "old");
   const std::string header = "msgid \"\"\nmsgstr \"\"\n\n";
@@ -175,7 +175,7 @@ TEST(PoCommandsTest, ImportRefusesWhatItCannotWriteAndKeepsTheOldOutput) {
   }
 }
 
-TEST(PoCommandsTest, TemplateHoldsTheLauncherKeys) {
+TEST(PoExportCommandTest, TemplateHoldsTheLauncherKeys) {
   ScratchFolder scratch;
   const std::string pot = scratch / "t.pot";
   const std::string source =

@@ -43,7 +43,7 @@ std::string Entry(const std::string& key, const std::string& text) {
 
 const std::u16string kPolish = u"Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105 ja\u017A\u0144";
 
-TEST(PoImportTest, ReadsTheDeclaredCharset) {
+TEST(PoImportCommandTest, ReadsTheDeclaredCharset) {
   ScratchFolder scratch;
   struct Case {
     const char* charset;
@@ -72,7 +72,7 @@ TEST(PoImportTest, ReadsTheDeclaredCharset) {
   }
 }
 
-TEST(PoImportTest, LeavesOutUntranslatedAndFuzzyEntries) {
+TEST(PoImportCommandTest, LeavesOutUntranslatedAndFuzzyEntries) {
   ScratchFolder scratch;
   const std::string po =
       testing::WriteFile(scratch, "in.po",
@@ -103,7 +103,7 @@ TEST(PoImportTest, LeavesOutUntranslatedAndFuzzyEntries) {
   }
 }
 
-TEST(PoImportTest, RefusesAResultWithoutALauncherKeyUnlessAllowed) {
+TEST(PoImportCommandTest, RefusesAResultWithoutALauncherKeyUnlessAllowed) {
   ScratchFolder scratch;
   std::string text = Header("UTF-8");
   const std::string left_out = qarn::FullMessageKey(qarn::kLauncherMessageKeys[0]);
@@ -132,7 +132,7 @@ TEST(PoImportTest, RefusesAResultWithoutALauncherKeyUnlessAllowed) {
   EXPECT_EQ(ValuesOf(target).size(), std::size(qarn::kLauncherMessageKeys) - 1);
 }
 
-TEST(PoImportTest, TakesTheKeyFromItsMarkersWithoutMsgctxt) {
+TEST(PoImportCommandTest, TakesTheKeyFromItsMarkersWithoutMsgctxt) {
   ScratchFolder scratch;
   const std::string body = "msgid \"Hello\"\nmsgstr \"Hallo\"\n";
   struct Case {
@@ -161,7 +161,7 @@ TEST(PoImportTest, TakesTheKeyFromItsMarkersWithoutMsgctxt) {
 // A localizer's round trip through translate-toolkit, which drops msgctxt
 // and the extracted comments (or turns a location into msgctxt): every
 // shipped locale comes back byte for byte.
-TEST(PoImportTest, ShippedLocalesSurviveTranslateToolkit) {
+TEST(PoImportCommandTest, ShippedLocalesSurviveTranslateToolkit) {
   if (!HavePeer("po2csv") || !HavePeer("csv2po")) GTEST_SKIP() << "translate-toolkit is absent";
   ScratchFolder scratch;
   const std::string folder = std::string(QARN_SOURCE_DIR) + "/resources/QLRes";
@@ -187,7 +187,7 @@ TEST(PoImportTest, ShippedLocalesSurviveTranslateToolkit) {
   EXPECT_GE(locales, 8u);
 }
 
-TEST(PoImportTest, AnEntityLikeTextTypedByATranslatorComesBackAsTyped) {
+TEST(PoImportCommandTest, AnEntityLikeTextTypedByATranslatorComesBackAsTyped) {
   ScratchFolder scratch;
   const std::string po = testing::WriteFile(
       scratch, "in.po", Header("UTF-8") + Entry("/a", "#{x} #{amp} #{U+23}{amp} #{"));
