@@ -39,7 +39,8 @@ int RunLint(const std::vector<std::string>& paths, const LintOptions& options, c
     LauncherKeyCheck launcher_keys;
     DictionaryReport report =
         options.launcher_keys
-            ? LintDictionary(*bytes, [&](LoadedDictionary& loaded) { launcher_keys.Examine(loaded); })
+            ? LintDictionary(*bytes,
+                             [&](LoadedDictionary& loaded) { launcher_keys.Examine(loaded); })
             : LintDictionary(*bytes);
     bytes.reset();
     if (options.launcher_keys) launcher_keys.AddFindings(report);

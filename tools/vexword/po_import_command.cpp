@@ -111,7 +111,7 @@ class PoImport {
     std::optional<std::string> bytes = ReadInput(po, io_);
     if (!bytes) return false;
     LintFinding problem{};
-    if (!ConvertPoToUtf8(*bytes, problem)) {
+    if (!ConvertPoToUtf8(*bytes, options_.trust_charset, problem)) {
       problems_.push_back(std::move(problem));
       return true;
     }

@@ -13,6 +13,7 @@ struct ImportOptions {
   bool big_endian = false;     // with binary
   bool use_fuzzy = false;      // take entries marked fuzzy too (msgfmt --use-fuzzy)
   bool allow_missing = false;  // write even when a launcher key gets no text
+  bool trust_charset = false;  // read a one-byte charset even over what reads as UTF-8
 };
 
 // The PO file's translated entries (key from msgctxt, else from the key

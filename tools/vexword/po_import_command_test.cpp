@@ -72,6 +72,45 @@ TEST(PoImportCommandTest, ReadsTheDeclaredCharset) {
   }
 }
 
+// One error for each cause, at the line that holds it (the header's
+// Content-Type field is on line 3).
+TEST(PoImportCommandTest, RefusesACharsetProblemOnceAtItsLine) {
+  ScratchFolder scratch;
+  const std::string utf8 = "\xD0\x9F\xD1\x80\xD0\xB8";
+  struct Case {
+    std::string po;
+    bool trust_charset;
+    const char* error;  // nullptr: imported
+  };
+  const Case cases[] = {
+      {Header("windows-1251") + Entry("/a", utf8), false,
+       "pl.po:3: error: the header's charset is windows-1251, one byte per character, but the "
+       "text reads as UTF-8 (line 9)"},
+      {Header("ISO-8859-1") + Entry("/a", utf8), false,
+       "pl.po:3: error: the header's charset is ISO-8859-1"},
+      {Header("windows-1251") + Entry("/a", utf8), true, nullptr},
+      {Header("CP1252") + Entry("/a", "ok") + Entry("/b", "\x81"), false,
+       "pl.po:13: error: a byte that the header's charset CP1252 does not define"},
+      {Header("EBCDIC-US") + Entry("/a", "ok"), false, "pl.po:3: error: the charset EBCDIC-US"},
+      {Header("UTF-8") + "\nmsgctxt \"/a\"\nmsgid \"\xC3\"\nmsgstr \"b\"\n", false,
+       "pl.po:8: error: the text is not well-formed UTF-8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.po);
+    const std::string po = testing::WriteFile(scratch, "pl.po", c.po);
+    std::vector<std::string> args = {"import-po", po, scratch / "pl.vdct", "--allow-missing"};
+    if (c.trust_charset) args.push_back("--trust-charset");
+    const Outcome r = Vexword(args);
+    if (c.error == nullptr) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("error:"), r.err.rfind("error:")) << r.err;
+  }
+}
+
 TEST(PoImportCommandTest, LeavesOutUntranslatedAndFuzzyEntries) {
   ScratchFolder scratch;
   const std::string po =

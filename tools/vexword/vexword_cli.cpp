@@ -88,6 +88,8 @@ void DeclareImportPo(CLI::App& command, Arguments& a) {
                    "take entries marked fuzzy too (left out by default, as msgfmt does)");
   command.add_flag("--allow-missing", a.import.allow_missing,
                    "write even when a launcher key gets no text");
+  command.add_flag("--trust-charset", a.import.trust_charset,
+                   "read the text in the header's one-byte charset even where it reads as UTF-8");
   // Kept for scripts: leaving fuzzy entries out is what import does now.
   command.add_flag("--skip-fuzzy")->group("");
 }
