@@ -29,20 +29,15 @@ using varnel_private::FastArray;
 // Output goes to the stream in pieces of about this size.
 constexpr std::size_t kChunk = 1 << 20;
 
-// `language` empty: a template's placeholders.
+// The header as msginit and xgettext leave it for the translator to fill:
+// no date or translator is invented (the file stays the same on each
+// export). `language` empty: a template, whose Language is empty as well.
 std::string Header(const std::string& language) {
-  const bool po = !language.empty();
   return std::string("Project-Id-Version: Morvent_QARN_Launcher ") + kToolVersion +
          "\n"
-         "PO-Revision-Date: " +
-         (po ? "2000-01-01 00:00+0000" : "YEAR-MO-DA HO:MI+ZONE") +
-         "\n"
-         "Last-Translator: " +
-         (po ? "vexword export-po" : "FULL NAME <EMAIL@ADDRESS>") +
-         "\n"
-         "Language-Team: " +
-         (po ? language : std::string("LANGUAGE <LL@li.org>")) +
-         "\n"
+         "PO-Revision-Date: YEAR-MO-DA HO:MI+ZONE\n"
+         "Last-Translator: FULL NAME <EMAIL@ADDRESS>\n"
+         "Language-Team: LANGUAGE <LL@li.org>\n"
          "Language: " +
          language +
          "\n"

@@ -186,10 +186,12 @@ TEST(PoExportCommandTest, TemplateHoldsTheLauncherKeys) {
     const std::string entry = "msgctxt \"" + qarn::FullMessageKey(key) + "\"\nmsgid \"";
     const std::size_t at = text.find(entry);
     ASSERT_NE(at, std::string::npos) << key;
-    // The English text as msgid, an empty msgstr.
-    const std::size_t end = text.find('\n', at + entry.size());
-    EXPECT_NE(text.substr(at + entry.size(), end - at - entry.size()), qarn::FullMessageKey(key));
+    // The English text as msgid (wrapped as gettext wraps it), an empty msgstr.
+    const std::size_t end = text.find("\nmsgstr ", at);
+    ASSERT_NE(end, std::string::npos) << key;
+    EXPECT_EQ(text.find(qarn::FullMessageKey(key), at + entry.size()) > end, true) << key;
     EXPECT_EQ(text.compare(end + 1, 10, "msgstr \"\"\n"), 0) << key;
+    EXPECT_NE(text[end + 11], '"') << key;
   }
   // Imported untouched, the template is refused: every launcher key would
   // show "<<missing loc key>>".

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/text.h"
+#include "tools/vexword/po_line_breaks.h"
 
 namespace vexword {
 namespace {
@@ -43,22 +44,36 @@ std::string Escaped(const std::string& text) {
   return out;
 }
 
-// keyword "text", or, when the text holds line feeds, keyword "" followed by
-// one string per line.
+// Lines are at most this wide, as gettext writes them.
+constexpr std::size_t kPageWidth = 79;
+
+// keyword "text" as msgcat writes it: on one line when it fits and holds
+// no inner line feed, else keyword "" and the text in strings of one line
+// each, each broken where gettext breaks it.
 void WriteField(std::string& out, const char* keyword, const std::string& text) {
+  std::vector<std::string> lines;  // escaped, each up to a line feed
+  for (std::size_t start = 0; start < text.size() || lines.empty();) {
+    std::size_t end = text.find('\n', start);
+    end = end == std::string::npos ? text.size() : end + 1;
+    lines.push_back(Escaped(text.substr(start, end - start)));
+    start = end;
+  }
+  // Columns are counted from the opening quotation mark; the closing one
+  // must fit too.
+  const std::size_t keyword_width = std::char_traits<char>::length(keyword) + 1;
   out += keyword;
-  const std::size_t lf = text.find('\n');
-  if (lf == std::string::npos || lf + 1 == text.size()) {
-    out += " \"" + Escaped(text) + "\"\n";
+  if (lines.size() == 1 && PoLineBreaks(lines[0], keyword_width, kPageWidth - 2).empty()) {
+    out += " \"" + lines[0] + "\"\n";
     return;
   }
   out += " \"\"\n";
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    end = end == std::string::npos ? text.size() : end + 1;
-    out += "\"" + Escaped(text.substr(start, end - start)) + "\"\n";
-    start = end;
+  for (const std::string& line : lines) {
+    std::size_t from = 0;
+    for (const std::size_t at : PoLineBreaks(line, 0, kPageWidth - 2)) {
+      out += "\"" + line.substr(from, at - from) + "\"\n";
+      from = at;
+    }
+    out += "\"" + line.substr(from) + "\"\n";
   }
 }
 

@@ -179,9 +179,11 @@ TEST(PoImportCommandTest, TakesTheKeyFromItsMarkersWithoutMsgctxt) {
     std::string key;
   };
   const Case cases[] = {
-      {"#: vexword-key:/a/b\n", "/a/b"},
+      {"#: vexword-key=/a/b\n", "/a/b"},
+      {"#: vexword-key:/a/b\n", "/a/b"},  // as written before
       {"#: src/x.c:12 vexword-key:/a/b%20c%2Bd%C3%A9\n", "/a/b c+d\xE9"},
-      {"#: vexword-key:/a/b+c\n", "/a/b c"},  // "+" is a space, as translate-toolkit writes it
+      {"#: vexword-key=/a/b+c%3Ad\n",
+       "/a/b c:d"},  // "+" is a space, as translate-toolkit writes it
       {"#. vexword-key: /a/b c\n", "/a/b c"},
       {"#. vexword-key: /a/b\n#: vexword-key:/a/b\n", "/a/b"},
       {"", "Hello"},  // no marker: the msgid, as before
@@ -220,6 +222,19 @@ TEST(PoImportCommandTest, ShippedLocalesSurviveTranslateToolkit) {
     EXPECT_EQ(tool_po.find("#. vexword-key"), std::string::npos);  // what the tools dropped
     const Outcome r = Vexword({"import-po", back_po, back});
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ScratchFolder::read_file(back), ScratchFolder::read_file(dictionary));
+    // Through XLIFF, where the reference must read as a location: a file, no
+    // line taken from the key.
+    if (!HavePeer("po2xliff") || !HavePeer("xliff2po")) continue;
+    const std::string xliff = scratch / "x.xlf";
+    ASSERT_EQ(RunPeer({"po2xliff", po, xliff}), 0);
+    const std::string xml = ScratchFolder::read_file(xliff);
+    EXPECT_NE(xml.find("<context context-type=\"sourcefile\">vexword-key=/qarn/provisioning/"),
+              std::string::npos);
+    EXPECT_EQ(xml.find("context-type=\"linenumber\""), std::string::npos);
+    ASSERT_EQ(RunPeer({"xliff2po", xliff, back_po}), 0);
+    const Outcome x = Vexword({"import-po", back_po, back});
+    ASSERT_EQ(x.status, 0) << x.err;
     EXPECT_EQ(ScratchFolder::read_file(back), ScratchFolder::read_file(dictionary));
     ++locales;
   }

@@ -7,16 +7,17 @@ namespace vexword {
 namespace {
 
 constexpr char kCommentMarker[] = "vexword-key: ";
-constexpr char kReferenceMarker[] = "vexword-key:";
+constexpr char kReferenceMarker[] = "vexword-key=";
 constexpr char kExtraMarker[] = "vexword-extra: ";
 constexpr std::size_t kCommentLength = sizeof kCommentMarker - 1;
 constexpr std::size_t kExtraLength = sizeof kExtraMarker - 1;
 constexpr std::size_t kReferenceLength = sizeof kReferenceMarker - 1;
 
-// Left as they are: letters, digits and what no tool reads specially.
+// Left as they are: letters, digits and what no tool reads specially (a
+// colon would end the location's file part).
 bool Unreserved(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
-         c == '-' || c == '_' || c == '.' || c == '~' || c == ':';
+         c == '-' || c == '_' || c == '.' || c == '~';
 }
 
 int HexValue(char c) {
@@ -62,14 +63,33 @@ std::optional<std::string> ExtraTextOfComment(const std::string& comment) {
   return comment.substr(kExtraLength);
 }
 
-bool IsKeyReference(const std::string& reference) {
-  return reference.compare(0, kReferenceLength, kReferenceMarker) == 0;
+namespace {
+
+// The length of the reference's key marker, in any of its forms: "=" as
+// written, "%3D" as csv2po encodes it again, ":" as written before; 0 for
+// another reference.
+std::size_t MarkerLength(const std::string& reference) {
+  constexpr std::size_t kName = kReferenceLength - 1;  // "vexword-key"
+  if (reference.compare(0, kName, kReferenceMarker, kName) != 0) return 0;
+  if (reference.size() > kName && (reference[kName] == '=' || reference[kName] == ':')) {
+    return kName + 1;
+  }
+  if (reference.size() >= kName + 3 && reference[kName] == '%' && reference[kName + 1] == '3' &&
+      (reference[kName + 2] == 'D' || reference[kName + 2] == 'd')) {
+    return kName + 3;
+  }
+  return 0;
 }
 
+}  // namespace
+
+bool IsKeyReference(const std::string& reference) { return MarkerLength(reference) != 0; }
+
 std::optional<std::string> KeyTextOfReference(const std::string& reference) {
-  if (!IsKeyReference(reference)) return std::nullopt;
+  const std::size_t marker = MarkerLength(reference);
+  if (marker == 0) return std::nullopt;
   std::string text;
-  for (std::size_t i = kReferenceLength; i < reference.size(); ++i) {
+  for (std::size_t i = marker; i < reference.size(); ++i) {
     const char c = reference[i];
     if (c == '+') {
       text += ' ';

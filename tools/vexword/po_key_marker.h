@@ -1,9 +1,13 @@
 // A dictionary key carried outside msgctxt, for the tools that drop it:
 // an extracted comment "#. vexword-key: /a/b", in the key's PO text on one
-// line, and a reference "#: vexword-key:/a/b", percent-encoded (a "+" is a
+// line, and a reference "#: vexword-key=/a/b", percent-encoded (a "+" is a
 // space) as translate-toolkit keeps locations: po2csv decodes them, csv2po
-// encodes them again, gettext's tools copy them as words. An entry's extra
-// text travels in a comment "#. vexword-extra: TEXT".
+// encodes them again, gettext's tools copy them as words. The reference
+// holds no colon, so tools that split "FILE:LINE" (po2xliff, lconvert) read
+// it whole as the location's file, the way translate-toolkit itself locates
+// the entries of keyed formats. Files written before carry
+// "vexword-key:/a/b", which is still read. An entry's extra text travels in
+// a comment "#. vexword-extra: TEXT".
 #pragma once
 
 #include <optional>
@@ -26,7 +30,7 @@ std::string ExtraComment(const std::u16string& extra);
 std::optional<std::string> ExtraTextOfComment(const std::string& comment);
 
 // True for a reference (or a msgctxt made from one) that begins as a key
-// marker does.
+// marker does, in either form.
 bool IsKeyReference(const std::string& reference);
 
 }  // namespace vexword
