@@ -24,6 +24,7 @@ struct Arguments {
   LintOptions lint;
   CompileOptions compile;
   ImportOptions import;
+  PseudoOptions pseudo;
 };
 
 // One subcommand: its name and description for --help, the arguments and
@@ -97,6 +98,7 @@ void DeclareImportPo(CLI::App& command, Arguments& a) {
 void DeclarePseudo(CLI::App& command, Arguments& a) {
   command.add_option("IN", a.file, "dictionary file, text or binary")->required();
   command.add_option("OUT", a.out_file, "text dictionary to write")->required();
+  command.add_flag("--force", a.pseudo.force, "write it even when lint finds errors in IN");
 }
 
 int RunLintWith(const Arguments& a, bool launcher_keys, const ToolIo& io) {
@@ -155,7 +157,9 @@ const Subcommand kSubcommands[] = {
      "pseudo-localized, for the qps-ploc locale: letters accented, about 40 % longer, "
      "between [ and ]; line breaks and #{...} / &...; runs kept.",
      DeclarePseudo,
-     [](const Arguments& a, const ToolIo& io) { return RunPseudo(a.file, a.out_file, io); }},
+     [](const Arguments& a, const ToolIo& io) {
+       return RunPseudo(a.file, a.out_file, a.pseudo, io);
+     }},
 };
 
 // The program's own description, flags and footer.
