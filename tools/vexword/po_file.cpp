@@ -256,6 +256,7 @@ class PoReader {
     return true;
   }
 
+  // A line that is only a string adds to the text of the keyword before it.
   void ReadContinuation(const std::string& line) {
     std::string text;
     if (field_ == Field::kNone) {
@@ -270,6 +271,8 @@ class PoReader {
     }
   }
 
+  // msgctxt, msgid, msgstr (and the plural keywords, to refuse them) with
+  // the first string of their text.
   void ReadKeywordLine(const std::string& line) {
     const std::size_t space = line.find_first_of(" \t");
     const std::string keyword = line.substr(0, space);
@@ -306,6 +309,8 @@ class PoReader {
       field_ = Field::kStr;
       NoteContentType(current_.str);
     } else {
+      // msgid_plural or msgstr[N]: read to its end so that the entry is
+      // reported once, as plural, and its msgstr[N] count as its msgstr.
       plural_ = true;
       have_str_ = keyword != "msgid_plural" || have_str_;
       field_ = Field::kIgnored;
@@ -381,6 +386,8 @@ class PoReader {
 
 }  // namespace
 
+// In the order gettext writes an entry's parts: extracted comments,
+// references, flags, then the fields.
 void AppendPoEntry(std::string& out, const PoEntry& e) {
   out += "\n";
   for (const std::string& comment : e.comments) out += "#. " + comment + "\n";
