@@ -10,6 +10,7 @@
 #include "dictionary/binary_writer.h"
 #include "dictionary/dictionary_table.h"
 #include "dictionary/fast_array.h"
+#include "launcher/missing_installation.h"
 #include "localization/launcher_message_keys.h"
 #include "tools/vexword/dictionary_file.h"
 #include "tools/vexword/entry_text.h"
@@ -79,9 +80,19 @@ std::string LocaleOf(const std::string& path) {
   return looks_like_locale ? name : "und";
 }
 
-PoEntry EntryFor(const std::string& key, std::optional<LoadedDictionary>& source) {
+// The file name a location names: DICT's, or the launcher's own for
+// standard input and the template.
+std::string FileNameOf(const std::string& path) {
+  if (path.empty() || path == "-") return qarn::kDictionaryFileName;
+  return std::filesystem::u8path(path).filename().u8string();
+}
+
+// The entry for `key`, the `number`th of the file `file_name`.
+PoEntry EntryFor(const std::string& key, std::optional<LoadedDictionary>& source,
+                 const std::string& file_name, std::size_t number) {
   PoEntry po;
   po.comments.push_back(KeyComment(key));
+  po.references.push_back(LocationReference(file_name, number));
   po.references.push_back(KeyReference(key));
   po.has_context = true;
   po.context = PoTextOfKey(key);
@@ -142,12 +153,13 @@ int RunExportPo(const std::string& dictionary, const std::string& po, const std:
   }
   const FastArray& store = loaded->dictionary.Table()->Blocks();
   const std::vector<varnel_private::EntryNumber> numbers = varnel_private::ReachableEntries(store);
+  const std::string file_name = FileNameOf(dictionary);
   std::size_t at = 0;
   const auto next = [&]() -> std::optional<PoEntry> {
     if (at == numbers.size()) return std::nullopt;
     const BinaryEntryTexts texts = varnel_private::StoredTexts(store, numbers[at++]);
     const std::string key(reinterpret_cast<const char*>(texts.key.data), texts.key.size);
-    PoEntry entry = EntryFor(key, sources);
+    PoEntry entry = EntryFor(key, sources, file_name, at);
     entry.str = PoTextOfValue(UnitsOf(texts.value));
     if (texts.extra.data != nullptr) {
       entry.comments.push_back(ExtraComment(UnitsOf(texts.extra)));
@@ -169,7 +181,9 @@ int RunExportPot(const std::string& pot, const std::string& source, const ToolIo
   std::size_t at = 0;
   const auto next = [&]() -> std::optional<PoEntry> {
     if (at == std::size(qarn::kLauncherMessageKeys)) return std::nullopt;
-    return EntryFor(qarn::FullMessageKey(qarn::kLauncherMessageKeys[at++]), sources);
+    ++at;
+    return EntryFor(qarn::FullMessageKey(qarn::kLauncherMessageKeys[at - 1]), sources,
+                    qarn::kDictionaryFileName, at);
   };
   return WritePoFile(pot, Header(""), next, io);
 }

@@ -87,8 +87,13 @@ TEST(PoExportCommandTest, DictionaryToPoToDictionaryKeepsEveryEntry) {
     }
     // And once more from the imported file: the same PO file.
     if (translated.size() == entries.size()) {
+      // Under the input's name, which the locations carry.
+      ScratchFolder again;
+      const std::string copy =
+          testing::WriteFile(again, std::filesystem::u8path(input).filename().u8string(),
+                             ScratchFolder::read_file(back));
       const std::string po2 = scratch / "y.po";
-      ASSERT_EQ(Vexword({"export-po", back, po2, "--language", "und"}).status, 0);
+      ASSERT_EQ(Vexword({"export-po", copy, po2, "--language", "und"}).status, 0);
       ASSERT_EQ(Vexword({"export-po", input, po, "--language", "und"}).status, 0);
       EXPECT_EQ(ScratchFolder::read_file(po2), ScratchFolder::read_file(po));
     }

@@ -391,11 +391,21 @@ class PoReader {
 void AppendPoEntry(std::string& out, const PoEntry& e) {
   out += "\n";
   for (const std::string& comment : e.comments) out += "#. " + comment + "\n";
-  if (!e.references.empty()) {
-    out += "#:";
-    for (const std::string& reference : e.references) out += " " + reference;
-    out += "\n";
+  // References on "#:" lines of up to the page width, as many as fit.
+  std::size_t column = 0;
+  for (const std::string& reference : e.references) {
+    if (column != 0 && column + 1 + reference.size() > kPageWidth) {
+      out += "\n";
+      column = 0;
+    }
+    if (column == 0) {
+      out += "#:";
+      column = 2;
+    }
+    out += " " + reference;
+    column += 1 + reference.size();
   }
+  if (column != 0) out += "\n";
   if (e.fuzzy) out += "#, fuzzy\n";
   if (e.has_context) WriteField(out, "msgctxt", e.context);
   WriteField(out, "msgid", e.id);

@@ -40,6 +40,22 @@ TEST(PoFileTest, WrittenEntriesReadBack) {
   EXPECT_EQ(WritePo(back.header, back.entries), text);
 }
 
+// As msgcat writes them: on "#:" lines of up to 79 columns.
+TEST(PoFileTest, ReferencesWrapAtThePageWidth) {
+  const std::string a(30, 'a');
+  const std::string b(41, 'b');
+  PoEntry e;
+  e.id = "x";
+  e.references = {a + ":1", b + ":2"};  // exactly 79 columns
+  std::string out;
+  AppendPoEntry(out, e);
+  EXPECT_EQ(out, "\n#: " + a + ":1 " + b + ":2\nmsgid \"x\"\nmsgstr \"\"\n");
+  e.references = {a + ":1", b + "b:2", "c:3"};
+  out.clear();
+  AppendPoEntry(out, e);
+  EXPECT_EQ(out, "\n#: " + a + ":1\n#: " + b + "b:2 c:3\nmsgid \"x\"\nmsgstr \"\"\n");
+}
+
 TEST(PoFileTest, WhatOtherToolsWriteIsRead) {
   const PoContents po = ReadPo(
       "\xEF\xBB\xBF# translator comment\r\n"

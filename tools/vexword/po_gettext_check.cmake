@@ -1,8 +1,9 @@
 # Exports every shipped dictionary, every fuzz seed and the template with the
 # built vexword, has gettext's msgfmt check each file (msgfmt -c), and has
-# msgcat rewrite it: a file gettext would rewrite (wrapped otherwise, say)
-# changes every entry on a translator's first msgmerge.
-# -DVEXWORD=... -DMSGFMT=... -DMSGCAT=... -DSOURCE_DIR=... -DWORK_DIR=...
+# msgcat and msgmerge rewrite it: a file gettext would rewrite (wrapped
+# otherwise, say) changes every entry on a translator's first msgmerge.
+# -DVEXWORD=... -DMSGFMT=... -DMSGCAT=... -DMSGMERGE=... -DSOURCE_DIR=...
+# -DWORK_DIR=...
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 file(GLOB_RECURSE dictionaries ${SOURCE_DIR}/resources/QLRes/*.vdct
@@ -37,6 +38,7 @@ foreach(dictionary IN LISTS dictionaries)
       message(FATAL_ERROR "vexword export-po --source ${dictionary}: ${status}")
     endif()
     list(APPEND files ${po}.source.po)
+    list(APPEND merged ${po}.source.po)
   endif()
 endforeach()
 foreach(po IN LISTS files)
@@ -59,6 +61,21 @@ foreach(po IN LISTS files)
   if(NOT written STREQUAL rewritten)
     execute_process(COMMAND diff -u ${po} ${WORK_DIR}/cat.po OUTPUT_VARIABLE difference)
     message(FATAL_ERROR "msgcat rewrites ${po}:\n${difference}")
+  endif()
+endforeach()
+# A translator's msgmerge against the template finds nothing to change in
+# a shipped locale.
+foreach(po IN LISTS merged)
+  execute_process(COMMAND ${MSGMERGE} -q -o ${WORK_DIR}/merged.po ${po} ${pot}
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "msgmerge ${po}: ${status}")
+  endif()
+  file(READ ${po} written)
+  file(READ ${WORK_DIR}/merged.po rewritten)
+  if(NOT written STREQUAL rewritten)
+    execute_process(COMMAND diff -u ${po} ${WORK_DIR}/merged.po OUTPUT_VARIABLE difference)
+    message(FATAL_ERROR "msgmerge rewrites ${po}:\n${difference}")
   endif()
 endforeach()
 message(STATUS "msgfmt -c accepted and msgcat kept ${checked} exported dictionaries and the template")

@@ -223,19 +223,32 @@ TEST(PoImportCommandTest, ShippedLocalesSurviveTranslateToolkit) {
     const Outcome r = Vexword({"import-po", back_po, back});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ScratchFolder::read_file(back), ScratchFolder::read_file(dictionary));
-    // Through XLIFF, where the reference must read as a location: a file, no
-    // line taken from the key.
-    if (!HavePeer("po2xliff") || !HavePeer("xliff2po")) continue;
-    const std::string xliff = scratch / "x.xlf";
-    ASSERT_EQ(RunPeer({"po2xliff", po, xliff}), 0);
-    const std::string xml = ScratchFolder::read_file(xliff);
-    EXPECT_NE(xml.find("<context context-type=\"sourcefile\">vexword-key=/qarn/provisioning/"),
-              std::string::npos);
-    EXPECT_EQ(xml.find("context-type=\"linenumber\""), std::string::npos);
-    ASSERT_EQ(RunPeer({"xliff2po", xliff, back_po}), 0);
-    const Outcome x = Vexword({"import-po", back_po, back});
-    ASSERT_EQ(x.status, 0) << x.err;
-    EXPECT_EQ(ScratchFolder::read_file(back), ScratchFolder::read_file(dictionary));
+    // Through XLIFF and Qt's TS, where the location must read as one: the
+    // dictionary's file and a line, none taken from the key.
+    if (HavePeer("po2xliff") && HavePeer("xliff2po")) {
+      const std::string xliff = scratch / "x.xlf";
+      ASSERT_EQ(RunPeer({"po2xliff", po, xliff}), 0);
+      const std::string xml = ScratchFolder::read_file(xliff);
+      EXPECT_NE(xml.find("<context context-type=\"sourcefile\">qarn_launcher.vdct</"
+                         "context><context context-type=\"linenumber\">1</context>"),
+                std::string::npos);
+      EXPECT_EQ(xml.find("linenumber\">/"), std::string::npos);
+      ASSERT_EQ(RunPeer({"xliff2po", xliff, back_po}), 0);
+      const Outcome x = Vexword({"import-po", back_po, back});
+      ASSERT_EQ(x.status, 0) << x.err;
+      EXPECT_EQ(ScratchFolder::read_file(back), ScratchFolder::read_file(dictionary));
+    }
+    if (HavePeer("lconvert")) {
+      const std::string ts = scratch / "x.ts";
+      ASSERT_EQ(RunPeer({"lconvert", "-i", po, "-o", ts}), 0);
+      EXPECT_NE(ScratchFolder::read_file(ts).find(
+                    "<location filename=\"qarn_launcher.vdct\" line=\"1\"/>"),
+                std::string::npos);
+      ASSERT_EQ(RunPeer({"lconvert", "-i", ts, "-o", back_po}), 0);
+      const Outcome q = Vexword({"import-po", back_po, back});
+      ASSERT_EQ(q.status, 0) << q.err;
+      EXPECT_EQ(ScratchFolder::read_file(back), ScratchFolder::read_file(dictionary));
+    }
     ++locales;
   }
   EXPECT_GE(locales, 8u);

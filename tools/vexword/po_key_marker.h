@@ -3,13 +3,16 @@
 // line, and a reference "#: vexword-key=/a/b", percent-encoded (a "+" is a
 // space) as translate-toolkit keeps locations: po2csv decodes them, csv2po
 // encodes them again, gettext's tools copy them as words. The reference
-// holds no colon, so tools that split "FILE:LINE" (po2xliff, lconvert) read
-// it whole as the location's file, the way translate-toolkit itself locates
-// the entries of keyed formats. Files written before carry
-// "vexword-key:/a/b", which is still read. An entry's extra text travels in
-// a comment "#. vexword-extra: TEXT".
+// holds no colon, so that tools that split "FILE:LINE" (po2xliff, lconvert)
+// do not read a line number out of the key. Before it each entry has a
+// location of that form, "#: qarn_launcher.vdct:3", the dictionary's file
+// name and the entry's place in it, for the tools that show where an entry
+// comes from. Files written before carry "vexword-key:/a/b", which is
+// still read. An entry's extra text travels in a comment
+// "#. vexword-extra: TEXT".
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -17,6 +20,8 @@ namespace vexword {
 
 std::string KeyComment(const std::string& key);    // without "#. "
 std::string KeyReference(const std::string& key);  // one word, without "#: "
+// `file_name` (UTF-8) encoded as a key is, ":" and `number`.
+std::string LocationReference(const std::string& file_name, std::size_t number);
 
 // The key's PO text (what KeyOfPoText reads) when `comment` (without "#.")
 // or `reference` (one word of "#:") is a key marker; nullopt when it is

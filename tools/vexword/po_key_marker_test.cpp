@@ -37,6 +37,13 @@ TEST(PoKeyMarkerTest, KeysComeBackFromCommentAndReference) {
   }
 }
 
+TEST(PoKeyMarkerTest, LocationsAreFileAndLine) {
+  EXPECT_EQ(LocationReference("qarn_launcher.vdct", 3), "qarn_launcher.vdct:3");
+  // Still one word with one colon, whatever the name holds.
+  EXPECT_EQ(LocationReference("a b:c.vdct", 12), "a%20b%3Ac.vdct:12");
+  EXPECT_FALSE(IsKeyReference(LocationReference("vexword-key.vdct", 1)));
+}
+
 TEST(PoKeyMarkerTest, OtherCommentsAndReferencesAreNoMarkers) {
   EXPECT_EQ(KeyTextOfComment("vexword-extra: x"), std::nullopt);
   EXPECT_EQ(KeyTextOfComment("Translators: key"), std::nullopt);
@@ -46,6 +53,7 @@ TEST(PoKeyMarkerTest, OtherCommentsAndReferencesAreNoMarkers) {
   EXPECT_EQ(KeyTextOfReference("vexword-key=/a+b"), "/a b");
   // As csv2po writes it back, and the form files written before carry.
   EXPECT_EQ(KeyTextOfReference("vexword-key%3D/a%3Ab"), "/a:b");
+  EXPECT_EQ(KeyTextOfReference("qarn_launcher.vdct:1+vexword-key%3D/a+b"), "/a b");
   EXPECT_EQ(KeyTextOfReference("vexword-key:/a%3Ab:c"), "/a:b:c");
   EXPECT_EQ(KeyTextOfReference("vexword-key:/a%2"), std::nullopt);
   EXPECT_EQ(KeyTextOfReference("vexword-key:/a%G0"), std::nullopt);
