@@ -1,14 +1,14 @@
 #include "dictionary/value_encoding.h"
 
 #include "dictionary/value_decoding.h"
+#include "platform/utf16_surrogates.h"
 
 namespace varnel_private {
 namespace {
 
+using platform::is_high_surrogate;
+using platform::is_low_surrogate;
 using platform::utf16_char;
-
-bool IsHigh(utf16_char u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLow(utf16_char u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 // The backslash escape that gives `unit`, or 0: the decoder's table read
 // backwards, each unit with the one spelling the decoder takes first.
@@ -70,10 +70,10 @@ std::u16string EncodeValue(const utf16_char* text, std::uint32_t length) {
       out += u"^^";
     } else if (StartsEntity(text, length, i) || NeedsEntity(u)) {
       AppendUnitEntity(out, u);
-    } else if (IsHigh(u) && i + 1 < length && IsLow(text[i + 1])) {
+    } else if (is_high_surrogate(u) && i + 1 < length && is_low_surrogate(text[i + 1])) {
       out += u;
       out += text[++i];
-    } else if (IsHigh(u) || IsLow(u)) {
+    } else if (is_high_surrogate(u) || is_low_surrogate(u)) {
       AppendUnitEntity(out, u);
     } else {
       out += u;

@@ -14,6 +14,15 @@ namespace platform {
 // 20866, "Shift_JIS" 932, ...); 0 for a name this system does not convert.
 std::uint32_t code_page_of_charset(const std::string& name);
 
+// True for a code page of one byte per character (ISO-8859-1 to -15,
+// windows-1250 to -1258, KOI8-R and -U, CP850, CP866, CP874).
+bool is_single_byte_code_page(std::uint32_t code_page);
+
+// False for a byte a single-byte code page leaves undefined (windows-1252's
+// 0x81, 0x8D, 0x8F, 0x90, 0x9D); true otherwise, and for every byte of
+// another code page.
+bool code_page_defines_byte(std::uint32_t code_page, unsigned char byte);
+
 enum class CharsetStatus : std::uint8_t {
   kOk,
   kIllFormed,    // a byte or sequence the character set does not define

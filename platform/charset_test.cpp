@@ -39,6 +39,13 @@ TEST(CharsetTest, ConvertsStrictly) {
       {"ISO-8859-2", "", CharsetStatus::kOk, ""},
       // A lead byte with nothing after it.
       {"Shift_JIS", "ab\x93", CharsetStatus::kIllFormed, ""},
+      // Left undefined by windows-1252, though Windows' own table maps them.
+      {"windows-1252", "\x80 \x81", CharsetStatus::kIllFormed, ""},
+      {"windows-1252", "a\x9D", CharsetStatus::kIllFormed, ""},
+      {"windows-1252", "\x80\x9C", CharsetStatus::kOk, "\xE2\x82\xAC\xC5\x93"},
+      // Characters later editions added, which older tables lack.
+      {"ISO-8859-7", "\xA4\xAA", CharsetStatus::kOk, "\xE2\x82\xAC\xCD\xBA"},
+      {"ISO-8859-8", "\xFD", CharsetStatus::kOk, "\xE2\x80\x8E"},
       {"UTF-8", "ok \xC3\xA9", CharsetStatus::kOk, "ok \xC3\xA9"},
       {"UTF-8", "bad \xC3", CharsetStatus::kIllFormed, ""},
   };
@@ -51,6 +58,26 @@ TEST(CharsetTest, ConvertsStrictly) {
   }
   std::string out;
   EXPECT_EQ(charset_to_utf8(0, "a", 1, out), CharsetStatus::kUnavailable);
+}
+
+// Each target refuses exactly the bytes the table leaves undefined: on
+// POSIX the table is iconv's, on Windows the converter must not accept more.
+TEST(CharsetTest, SingleByteCodePagesRefuseTheirUndefinedBytes) {
+  for (std::uint32_t code_page = 1; code_page < 65536; ++code_page) {
+    if (!is_single_byte_code_page(code_page)) continue;
+    for (unsigned byte = 1; byte < 256; ++byte) {
+      const char c = static_cast<char>(byte);
+      std::string out;
+      const CharsetStatus expected = code_page_defines_byte(code_page, byte & 0xFF)
+                                         ? CharsetStatus::kOk
+                                         : CharsetStatus::kIllFormed;
+      EXPECT_EQ(charset_to_utf8(code_page, &c, 1, out), expected)
+          << "code page " << code_page << " byte " << byte;
+    }
+  }
+  EXPECT_TRUE(is_single_byte_code_page(code_page_of_charset("windows-1252")));
+  EXPECT_FALSE(is_single_byte_code_page(code_page_of_charset("Shift_JIS")));
+  EXPECT_FALSE(is_single_byte_code_page(code_page_of_charset("UTF-8")));
 }
 
 }  // namespace

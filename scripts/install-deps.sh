@@ -8,6 +8,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686 wine wine32:i386 xvfb xauth x11-apps imagemagick
   dpkg-dev libcli11-dev nlohmann-json3-dev gettext translate-toolkit locales gnuplot-nox
+  # lconvert, Qt's PO reader, in the PO round-trip tests.
+  qttools5-dev-tools
   libexpat1-dev shellcheck pyflakes3
   g++-mingw-w64-x86-64-posix wine64 lld llvm osslsigncode openssl
   # Japanese and Chinese glyphs for the message boxes under Wine (preview.sh).

@@ -4,6 +4,7 @@
 #include "platform/codepage.h"
 
 #include "platform/posix/codepage_steps.h"
+#include "platform/utf16_surrogates.h"
 
 #include <algorithm>
 #include <array>
@@ -141,8 +142,6 @@ char unit_to_windows1252(char16_t unit) {
 // ---- UTF-8 ------------------------------------------------------------------
 
 bool is_continuation(unsigned char b) { return (b & 0xC0u) == 0x80u; }
-bool is_lead_surrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool is_trail_surrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 // Decodes one character at bytes[i]; sets `consumed`. An ill-formed sequence
 // gives U+FFFD: a lone byte that cannot start a character; a lead whose
@@ -237,7 +236,7 @@ std::size_t utf8_length(const utf16_char* units, std::size_t count) {
     length += static_cast<std::size_t>(u >= 0x80) + static_cast<std::size_t>(u >= 0x800);
     // A lead counts three and its trail one: the pair's four. An unpaired
     // surrogate is U+FFFD, three.
-    if (is_lead_surrogate(u) && i < count && is_trail_surrogate(units[i])) ++i;
+    if (is_high_surrogate(u) && i < count && is_low_surrogate(units[i])) ++i;
   }
   return length;
 }
@@ -260,8 +259,8 @@ inline std::size_t put_utf8(const utf16_char* units, std::size_t count, std::siz
     return 1;
   }
   std::size_t consumed = 1;
-  if (is_lead_surrogate(units[i]) && i + 1 < count && is_trail_surrogate(units[i + 1])) {
-    cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<std::uint32_t>(units[i + 1]) - 0xDC00);
+  if (is_high_surrogate(units[i]) && i + 1 < count && is_low_surrogate(units[i + 1])) {
+    cp = code_point_of_surrogates(units[i], units[i + 1]);
     o[0] = static_cast<char>(0xF0 | (cp >> 18));
     o[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
     o[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
@@ -280,10 +279,10 @@ inline std::size_t put_utf8(const utf16_char* units, std::size_t count, std::siz
 // Bytes of the character (or surrogate pair) at units[i].
 inline std::size_t utf8_bytes_at(const utf16_char* units, std::size_t count, std::size_t i) {
   const utf16_char u = units[i];
-  return u < 0x80                                                                    ? 1
-         : u < 0x800                                                                 ? 2
-         : is_lead_surrogate(u) && i + 1 < count && is_trail_surrogate(units[i + 1]) ? 4
-                                                                                     : 3;
+  return u < 0x80                                                                  ? 1
+         : u < 0x800                                                               ? 2
+         : is_high_surrogate(u) && i + 1 < count && is_low_surrogate(units[i + 1]) ? 4
+                                                                                   : 3;
 }
 
 // Whole characters from units[i] while i < end (a pair may end one unit

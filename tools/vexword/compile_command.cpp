@@ -95,9 +95,8 @@ struct WrittenFile {
 // Writes the entries that look-ups reach to `file`; the exit status when
 // they cannot be stored or written.
 std::optional<int> WriteEntries(LoadedDictionary& loaded, const std::string& label,
-                                varnel_private::BinaryWriteOptions options,
-                                OutputFileStream& file, const ToolIo& io,
-                                WrittenFile& written) {
+                                varnel_private::BinaryWriteOptions options, OutputFileStream& file,
+                                const ToolIo& io, WrittenFile& written) {
   const varnel_private::DictionaryTable& table = *loaded.dictionary.Table();
   const varnel_private::FastArray& store = table.Blocks();
   const std::vector<varnel_private::EntryNumber> numbers = varnel_private::ReachableEntries(store);
@@ -116,8 +115,7 @@ std::optional<int> WriteEntries(LoadedDictionary& loaded, const std::string& lab
   return ProducingOutput([&]() -> std::optional<int> {
     const varnel_private::BinaryDictionaryWriter writer(count, entries);
     if (!writer.Storable()) {
-      io.err << "vexword: the entries of " << label
-             << " cannot be stored in a binary dictionary\n";
+      io.err << "vexword: the entries of " << label << " cannot be stored in a binary dictionary\n";
       return kExitFindings;
     }
     if (!file.IsOpen() || !writer.Write(file.Stream(), options) || !file.Close()) {

@@ -335,9 +335,7 @@ void LintInto(const std::string& bytes, DictionaryReport& report) {
 
 }  // namespace
 
-DictionaryReport LintDictionary(const std::string& bytes) {
-  return LintDictionary(bytes, nullptr);
-}
+DictionaryReport LintDictionary(const std::string& bytes) { return LintDictionary(bytes, nullptr); }
 
 DictionaryReport LintDictionary(const std::string& bytes,
                                 const std::function<void(LoadedDictionary&)>& while_loaded) {

@@ -27,8 +27,12 @@ std::u16string KeyText(const std::string& key) {
   return text;
 }
 
+std::u16string EntryLineText(const std::string& key, const std::u16string& value) {
+  return u"\"$$$" + KeyText(key) + u"=" + EntryValueText(value) + u"\"";
+}
+
 std::string EntryLine(const std::string& key, const std::u16string& value) {
-  return ToUtf8(u"\"$$$" + KeyText(key) + u"=" + EntryValueText(value) + u"\"");
+  return ToUtf8(EntryLineText(key, value));
 }
 
 }  // namespace vexword

@@ -11,6 +11,8 @@ namespace vexword {
 // characters become numeric entities, unpaired surrogates too. Key bytes are
 // shown one character per byte (Latin-1), as a text dictionary spells them.
 std::string EntryLine(const std::string& key, const std::u16string& value);
+// The same line as UTF-16, as a text dictionary holds it.
+std::u16string EntryLineText(const std::string& key, const std::u16string& value);
 
 // The value written so that a text line gives it back exactly (the escaping
 // EntryLine applies).

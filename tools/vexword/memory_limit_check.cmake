@@ -1,6 +1,6 @@
 # Runs the built vexword with a small address space (ulimit -v): running out
 # of memory ends each subcommand with status 2 and one line, never an abort,
-# and check gets by with the memory lint needs.
+# and check and pseudo get by with the memory lint needs.
 # -DVEXWORD=... -DPYTHON=... -DWORK_DIR=...
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -36,13 +36,21 @@ run_limited(200000 status err check ${dictionary})
 if(NOT status EQUAL 1)
   message(FATAL_ERROR "check within the memory lint needs: status ${status}: ${err}")
 endif()
+# pseudo writes as it goes while lint has the input loaded, and loads its
+# output back once the input is freed: the same room does.
+run_limited(200000 status err pseudo ${dictionary} ${WORK_DIR}/pseudo.vdct)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "pseudo within the memory lint needs: status ${status}: ${err}")
+endif()
+file(REMOVE ${WORK_DIR}/pseudo.vdct)
 
 # An endless input: read until memory runs out, then one line and status 2.
 # (export-po loads a named file as the launcher does, which stops at the
 # first zero character; standard input is read whole first.)
 set(expected "vexword: out of memory while reading the input\n")
 foreach(command "lint;/dev/zero" "check;/dev/zero" "lint;-" "compile;/dev/zero;${WORK_DIR}/out"
-    "export-po;-;${WORK_DIR}/out" "import-po;/dev/zero;${WORK_DIR}/out")
+    "export-po;-;${WORK_DIR}/out" "import-po;/dev/zero;${WORK_DIR}/out"
+    "pseudo;/dev/zero;${WORK_DIR}/out")
   run_limited(1000000 status err ${command})
   if(NOT status EQUAL 2 OR NOT err STREQUAL expected)
     message(FATAL_ERROR "vexword ${command} out of memory: status ${status}, said: ${err}")

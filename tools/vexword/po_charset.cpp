@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/charset.h"
+#include "platform/text.h"
 #include "tools/vexword/po_file.h"
 
 namespace vexword {
@@ -32,6 +33,16 @@ std::uint32_t FirstRefusedLine(std::uint32_t code_page, const std::string& bytes
   return 0;
 }
 
+// The line of the first multi-byte character when all of `bytes` is
+// well-formed UTF-8; 0 when it is not, or is ASCII.
+std::uint32_t FirstUtf8Line(const std::string& bytes) {
+  if (platform::well_formed_utf8_length(bytes.data(), bytes.size()) < bytes.size()) return 0;
+  const auto wide = std::find_if(bytes.begin(), bytes.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  if (wide == bytes.end()) return 0;
+  return static_cast<std::uint32_t>(1 + std::count(bytes.begin(), wide, '\n'));
+}
+
 }  // namespace
 
 std::string DeclaredCharset(const std::string& header) {
@@ -52,32 +63,55 @@ std::string DeclaredCharset(const std::string& header) {
   return std::string();
 }
 
-bool ConvertPoToUtf8(std::string& bytes, LintFinding& problem) {
+bool ConvertPoToUtf8(std::string& bytes, bool trust_charset, LintFinding& problem) {
   // The header comes first and is ASCII in every supported charset.
-  const PoReadResult first = ReadPoEntries(bytes, [](PoEntry&) { return false; });
+  const PoReadResult first = ReadPoEntries(
+      bytes, [](PoEntry&) { return false; }, false);
   const std::string charset = first.has_header ? DeclaredCharset(first.header) : std::string();
   const std::string upper = Upper(charset);
   if (upper.empty() || upper == "CHARSET" || upper == "UTF-8" || upper == "UTF8" ||
       upper == "ASCII" || upper == "US-ASCII") {
     return true;
   }
+  problem.severity = Severity::kError;
+  problem.line = first.content_type_line;
   const std::uint32_t code_page = platform::code_page_of_charset(charset);
+  if (code_page == 0) {
+    problem.message = "the charset " + charset +
+                      " of the header cannot be converted here; convert the file to UTF-8 "
+                      "first: msgconv --to-code=UTF-8 IN -o OUT";
+    return false;
+  }
+  // A file saved as UTF-8 under a header that still names the charset it
+  // had before would otherwise import as mojibake: in a one-byte charset,
+  // text that is all well-formed UTF-8 with some multi-byte characters is
+  // almost never meant.
+  if (!trust_charset && platform::is_single_byte_code_page(code_page)) {
+    if (const std::uint32_t line = FirstUtf8Line(bytes); line != 0) {
+      problem.message = "the header's charset is " + charset +
+                        ", one byte per character, but the text reads as UTF-8 (line " +
+                        std::to_string(line) +
+                        "): write charset=UTF-8 in the header if the file is UTF-8, or "
+                        "--trust-charset reads it as " +
+                        charset;
+      return false;
+    }
+  }
   std::string converted;
   const platform::CharsetStatus status =
-      code_page == 0 ? platform::CharsetStatus::kUnavailable
-                     : platform::charset_to_utf8(code_page, bytes.data(), bytes.size(), converted);
+      platform::charset_to_utf8(code_page, bytes.data(), bytes.size(), converted);
   if (status == platform::CharsetStatus::kOk) {
     bytes = std::move(converted);
     return true;
   }
-  problem.severity = Severity::kError;
   if (status == platform::CharsetStatus::kUnavailable) {
-    problem.line = 0;
     problem.message = "the charset " + charset +
-                      " of the header cannot be converted here; convert the file to UTF-8 "
-                      "first: msgconv --to-code=UTF-8 IN -o OUT";
+                      " of the header cannot be converted on this system; convert the file to "
+                      "UTF-8 first: msgconv --to-code=UTF-8 IN -o OUT";
   } else {
-    problem.line = FirstRefusedLine(code_page, bytes);
+    if (const std::uint32_t line = FirstRefusedLine(code_page, bytes); line != 0) {
+      problem.line = line;
+    }
     problem.message =
         "a byte that the header's charset " + charset + " does not define (is the charset right?)";
   }

@@ -16,8 +16,9 @@ std::string DeclaredCharset(const std::string& header);
 // declares to UTF-8. A file in UTF-8 or ASCII, a template's "CHARSET" and a
 // file without a header stay as they are (the reader checks that they are
 // UTF-8). False, with the reason in `problem`, for a charset this system
-// does not convert or a byte the charset does not define (the line that
-// holds it).
-bool ConvertPoToUtf8(std::string& bytes, LintFinding& problem);
+// does not convert (at the header's Content-Type line), a byte the charset
+// does not define (at its line), and, unless `trust_charset`, a one-byte
+// charset over text that reads as UTF-8 (at the Content-Type line).
+bool ConvertPoToUtf8(std::string& bytes, bool trust_charset, LintFinding& problem);
 
 }  // namespace vexword

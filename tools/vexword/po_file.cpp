@@ -1,13 +1,17 @@
 #include "tools/vexword/po_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "platform/text.h"
+#include "tools/vexword/po_line_breaks.h"
 
 namespace vexword {
 namespace {
 
+// The text inside a PO string's quotation marks: C escapes for what msgfmt
+// reads as such, octal ones for the other control characters.
 std::string Escaped(const std::string& text) {
   std::string out;
   for (const char c : text) {
@@ -40,22 +44,36 @@ std::string Escaped(const std::string& text) {
   return out;
 }
 
-// keyword "text", or, when the text holds line feeds, keyword "" followed by
-// one string per line.
+// Lines are at most this wide, as gettext writes them.
+constexpr std::size_t kPageWidth = 79;
+
+// keyword "text" as msgcat writes it: on one line when it fits and holds
+// no inner line feed, else keyword "" and the text in strings of one line
+// each, each broken where gettext breaks it.
 void WriteField(std::string& out, const char* keyword, const std::string& text) {
+  std::vector<std::string> lines;  // escaped, each up to a line feed
+  for (std::size_t start = 0; start < text.size() || lines.empty();) {
+    std::size_t end = text.find('\n', start);
+    end = end == std::string::npos ? text.size() : end + 1;
+    lines.push_back(Escaped(text.substr(start, end - start)));
+    start = end;
+  }
+  // Columns are counted from the opening quotation mark; the closing one
+  // must fit too.
+  const std::size_t keyword_width = std::char_traits<char>::length(keyword) + 1;
   out += keyword;
-  const std::size_t lf = text.find('\n');
-  if (lf == std::string::npos || lf + 1 == text.size()) {
-    out += " \"" + Escaped(text) + "\"\n";
+  if (lines.size() == 1 && PoLineBreaks(lines[0], keyword_width, kPageWidth - 2).empty()) {
+    out += " \"" + lines[0] + "\"\n";
     return;
   }
   out += " \"\"\n";
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    end = end == std::string::npos ? text.size() : end + 1;
-    out += "\"" + Escaped(text.substr(start, end - start)) + "\"\n";
-    start = end;
+  for (const std::string& line : lines) {
+    std::size_t from = 0;
+    for (const std::size_t at : PoLineBreaks(line, 0, kPageWidth - 2)) {
+      out += "\"" + line.substr(from, at - from) + "\"\n";
+      from = at;
+    }
+    out += "\"" + line.substr(from) + "\"\n";
   }
 }
 
@@ -67,7 +85,9 @@ int HexValue(char c) {
 }
 
 // The text of one quoted string starting at `at` (the opening quotation
-// mark); false when it is malformed.
+// mark), escapes undone as msgfmt undoes them (C's, octal and hexadecimal
+// ones of one byte; a zero byte would end the text in a .mo file, so it is
+// refused); false when it is malformed.
 bool Unquote(const std::string& line, std::size_t at, std::string& out, std::string& why) {
   if (at >= line.size() || line[at] != '"') {
     why = "a quoted string was expected";
@@ -128,7 +148,7 @@ bool Unquote(const std::string& line, std::size_t at, std::string& out, std::str
       return false;
     }
     out += static_cast<char>(value);
-    --i;
+    --i;  // the loop steps past the last digit
   }
   if (i >= line.size()) {
     why = "the string has no closing quotation mark";
@@ -143,6 +163,7 @@ bool Unquote(const std::string& line, std::size_t at, std::string& out, std::str
   return true;
 }
 
+// Which text a continuation string adds to (kIgnored: a plural form's).
 enum class Field { kNone, kContext, kId, kStr, kIgnored };
 
 bool StartsWith(const std::string& text, const char* prefix) {
@@ -154,8 +175,8 @@ bool StartsWith(const std::string& text, const char* prefix) {
 // the next one begins.
 class PoReader {
  public:
-  PoReader(const std::string& bytes, const std::function<bool(PoEntry&)>& handler)
-      : bytes_(bytes), handler_(handler) {}
+  PoReader(const std::string& bytes, const std::function<bool(PoEntry&)>& handler, bool check_utf8)
+      : bytes_(bytes), handler_(handler), check_utf8_(check_utf8) {}
 
   PoReadResult Read() {
     std::string line;
@@ -182,7 +203,8 @@ class PoReader {
       line.assign(bytes_, start_, end - start_);
       start_ = end + 1;
       ++number_;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty() && line.back() == '\r') line.pop_back();  // CR LF files
+      // A byte-order mark some Windows editors put first.
       if (number_ == 1 && StartsWith(line, "\xEF\xBB\xBF")) line.erase(0, 3);
       const std::size_t first = line.find_first_not_of(" \t");
       if (first == std::string::npos) continue;
@@ -196,6 +218,9 @@ class PoReader {
     result_.problems.push_back({line, Severity::kError, std::move(message)});
   }
 
+  // "#," flags, "#." extracted comments and "#:" references belong to the
+  // entry that follows; a comment after a msgstr begins the next entry.
+  // Translator comments ("# ") and previous msgids ("#|") are not kept.
   void ReadComment(const std::string& line) {
     if (StartsWith(line, "#~")) return;  // obsolete
     if (have_str_) Finish();
@@ -221,7 +246,8 @@ class PoReader {
       Error(number_, why);
       return false;
     }
-    const std::size_t good = platform::well_formed_utf8_length(text.data(), text.size());
+    const std::size_t good =
+        check_utf8_ ? platform::well_formed_utf8_length(text.data(), text.size()) : text.size();
     if (good < text.size()) {
       Error(number_, "the text is not well-formed UTF-8 (from character " +
                          std::to_string(good + 1) + " of the string on)");
@@ -230,17 +256,23 @@ class PoReader {
     return true;
   }
 
+  // A line that is only a string adds to the text of the keyword before it.
   void ReadContinuation(const std::string& line) {
     std::string text;
     if (field_ == Field::kNone) {
       Error(number_, "a continuation string without a keyword before it");
-    } else if (String(line, 0, text)) {
+    } else if (!String(line, 0, text)) {
+      damaged_ = true;
+    } else {
+      NoteContentType(text);
       if (field_ == Field::kContext) current_.context += text;
       if (field_ == Field::kId) current_.id += text;
       if (field_ == Field::kStr) current_.str += text;
     }
   }
 
+  // msgctxt, msgid, msgstr (and the plural keywords, to refuse them) with
+  // the first string of their text.
   void ReadKeywordLine(const std::string& line) {
     const std::size_t space = line.find_first_of(" \t");
     const std::string keyword = line.substr(0, space);
@@ -252,11 +284,16 @@ class PoReader {
     if (keyword != "msgctxt" && keyword != "msgid" && keyword != "msgstr" &&
         !StartsWith(keyword, "msgstr[") && keyword != "msgid_plural") {
       Error(number_, "unknown keyword " + keyword);
+      started_ = damaged_ = true;
+      field_ = Field::kIgnored;
       return;
     }
-    std::string text;
-    if (!String(line, quote, text)) return;
+    if (!started_) entry_line_ = number_;
     started_ = true;
+    std::string text;
+    // A damaged string still counts as the keyword's (the entry is dropped
+    // in Finish): the error is its line's, not "msgid missing" as well.
+    if (!String(line, quote, text)) damaged_ = true;
     if (keyword == "msgctxt") {
       current_.has_context = true;
       current_.context = std::move(text);
@@ -270,33 +307,67 @@ class PoReader {
       current_.str = std::move(text);
       have_str_ = true;
       field_ = Field::kStr;
+      NoteContentType(current_.str);
     } else {
+      // msgid_plural or msgstr[N]: read to its end so that the entry is
+      // reported once, as plural, and its msgstr[N] count as its msgstr.
       plural_ = true;
       have_str_ = keyword != "msgid_plural" || have_str_;
       field_ = Field::kIgnored;
     }
   }
 
-  // Hands the entry read so far on and begins the next.
+  // The header's msgstr: the line of a string that holds its Content-Type
+  // field, else of the msgstr.
+  void NoteContentType(const std::string& text) {
+    if (!IsHeader() || field_ != Field::kStr || result_.has_header) return;
+    if (header_line_ == 0) header_line_ = number_;
+    for (std::size_t at = 0; content_line_ == 0;) {
+      if (IsContentType(text, at)) content_line_ = number_;
+      const std::size_t lf = text.find('\n', at);
+      if (lf == std::string::npos) return;
+      at = lf + 1;
+    }
+  }
+
+  static bool IsContentType(const std::string& text, std::size_t at) {
+    static const char kField[] = "content-type:";
+    for (std::size_t i = 0; kField[i] != '\0'; ++i) {
+      if (at + i >= text.size() ||
+          std::tolower(static_cast<unsigned char>(text[at + i])) != kField[i]) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  bool IsHeader() const { return have_id_ && current_.id.empty() && !current_.has_context; }
+
+  // Hands the entry read so far on and begins the next. An entry with a
+  // damaged line has had its error already.
   void Finish() {
     if (!started_) return;
-    if (plural_) {
+    if (damaged_) {
+      // Reported where it is damaged.
+    } else if (plural_) {
       Error(current_.line, "plural entries are not supported: a dictionary holds one text per key");
     } else if (!have_id_ || !have_str_) {
-      Error(current_.line, "an entry needs both msgid and msgstr");
-    } else if (current_.id.empty() && !current_.has_context) {
+      Error(have_id_ ? current_.line : entry_line_, "an entry needs both msgid and msgstr");
+    } else if (IsHeader()) {
       result_.header = std::move(current_.str);
       result_.has_header = true;
+      result_.content_type_line = content_line_ != 0 ? content_line_ : header_line_;
     } else {
       going_ = handler_(current_);
     }
     current_ = PoEntry();
-    have_id_ = have_str_ = started_ = plural_ = false;
+    have_id_ = have_str_ = started_ = plural_ = damaged_ = false;
     field_ = Field::kNone;
   }
 
   const std::string& bytes_;
   const std::function<bool(PoEntry&)>& handler_;
+  const bool check_utf8_;
   std::size_t start_ = 0;
   std::uint32_t number_ = 0;
   PoReadResult result_;
@@ -305,20 +376,36 @@ class PoReader {
   bool have_str_ = false;
   bool started_ = false;  // something of `current_` was read
   bool plural_ = false;
+  bool damaged_ = false;          // a line of `current_` was in error
+  std::uint32_t entry_line_ = 0;  // of the first keyword of `current_`
+  std::uint32_t header_line_ = 0;
+  std::uint32_t content_line_ = 0;
   bool going_ = true;  // the handler wants more
   Field field_ = Field::kNone;
 };
 
 }  // namespace
 
+// In the order gettext writes an entry's parts: extracted comments,
+// references, flags, then the fields.
 void AppendPoEntry(std::string& out, const PoEntry& e) {
   out += "\n";
   for (const std::string& comment : e.comments) out += "#. " + comment + "\n";
-  if (!e.references.empty()) {
-    out += "#:";
-    for (const std::string& reference : e.references) out += " " + reference;
-    out += "\n";
+  // References on "#:" lines of up to the page width, as many as fit.
+  std::size_t column = 0;
+  for (const std::string& reference : e.references) {
+    if (column != 0 && column + 1 + reference.size() > kPageWidth) {
+      out += "\n";
+      column = 0;
+    }
+    if (column == 0) {
+      out += "#:";
+      column = 2;
+    }
+    out += " " + reference;
+    column += 1 + reference.size();
   }
+  if (column != 0) out += "\n";
   if (e.fuzzy) out += "#, fuzzy\n";
   if (e.has_context) WriteField(out, "msgctxt", e.context);
   WriteField(out, "msgid", e.id);
@@ -333,8 +420,9 @@ std::string WritePo(const std::string& header, const std::vector<PoEntry>& entri
   return out;
 }
 
-PoReadResult ReadPoEntries(const std::string& bytes, const std::function<bool(PoEntry&)>& entry) {
-  return PoReader(bytes, entry).Read();
+PoReadResult ReadPoEntries(const std::string& bytes, const std::function<bool(PoEntry&)>& entry,
+                           bool check_utf8) {
+  return PoReader(bytes, entry, check_utf8).Read();
 }
 
 PoContents ReadPo(const std::string& bytes) {

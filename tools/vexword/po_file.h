@@ -39,15 +39,22 @@ void AppendPoEntry(std::string& out, const PoEntry& entry);
 struct PoReadResult {
   std::string header;
   bool has_header = false;
+  // The line of the header's Content-Type field (else of its msgstr), where
+  // a finding about the charset belongs; 0 without a header.
+  std::uint32_t content_type_line = 0;
   std::vector<LintFinding> problems;  // errors make the file unusable
 };
 
 // Reads msgctxt, msgid, msgstr (with continuation strings), "#." comments,
 // "#:" references and the fuzzy flag; plural entries, malformed lines and
-// texts that are not well-formed UTF-8 are errors. Hands each entry but the
-// header and obsolete ones to `entry`, in file order, and stops when it
-// returns false.
-PoReadResult ReadPoEntries(const std::string& bytes, const std::function<bool(PoEntry&)>& entry);
+// texts that are not well-formed UTF-8 are errors, one for each cause at
+// the line that holds it (an entry with such a line is dropped, not
+// reported again as incomplete). Hands each entry but the header and
+// obsolete ones to `entry`, in file order, and stops when it returns false.
+// `check_utf8` false reads the bytes as they are (a header before its
+// charset is known).
+PoReadResult ReadPoEntries(const std::string& bytes, const std::function<bool(PoEntry&)>& entry,
+                           bool check_utf8 = true);
 
 // All the entries at once.
 PoContents ReadPo(const std::string& bytes);

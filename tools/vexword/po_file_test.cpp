@@ -40,6 +40,22 @@ TEST(PoFileTest, WrittenEntriesReadBack) {
   EXPECT_EQ(WritePo(back.header, back.entries), text);
 }
 
+// As msgcat writes them: on "#:" lines of up to 79 columns.
+TEST(PoFileTest, ReferencesWrapAtThePageWidth) {
+  const std::string a(30, 'a');
+  const std::string b(41, 'b');
+  PoEntry e;
+  e.id = "x";
+  e.references = {a + ":1", b + ":2"};  // exactly 79 columns
+  std::string out;
+  AppendPoEntry(out, e);
+  EXPECT_EQ(out, "\n#: " + a + ":1 " + b + ":2\nmsgid \"x\"\nmsgstr \"\"\n");
+  e.references = {a + ":1", b + "b:2", "c:3"};
+  out.clear();
+  AppendPoEntry(out, e);
+  EXPECT_EQ(out, "\n#: " + a + ":1\n#: " + b + "b:2 c:3\nmsgid \"x\"\nmsgstr \"\"\n");
+}
+
 TEST(PoFileTest, WhatOtherToolsWriteIsRead) {
   const PoContents po = ReadPo(
       "\xEF\xBB\xBF# translator comment\r\n"
@@ -77,13 +93,41 @@ TEST(PoFileTest, MalformedFilesAreErrorsWithLines) {
       {"\"stray\"\n", 1, "continuation"},
       {"msgid \"a\"\nmsgstr \"\xC3\"\n", 2, "not well-formed UTF-8"},
       {"msgid \"a\"\nmsgstr \"\\303\"\n", 2, "not well-formed UTF-8"},  // by escape
+      // One finding for one cause: a damaged msgid, msgctxt or continuation
+      // is not also a missing one.
+      {"msgid \"\xC3\"\nmsgstr \"b\"\n", 1, "not well-formed UTF-8"},
+      {"msgctxt \"k\"\nmsgid \"\xFF\"\nmsgstr \"b\"\n", 2, "not well-formed UTF-8"},
+      {"msgctxt \"\xC3\"\nmsgid \"a\"\nmsgstr \"b\"\n", 1, "not well-formed UTF-8"},
+      {"msgid \"\"\n\"\xC3\"\nmsgstr \"b\"\n", 2, "not well-formed UTF-8"},
+      {"msgid \"a\"\nmsgstr \"\"\n\"\xE2\x82\"\n", 3, "not well-formed UTF-8"},
+      {"msgid \"a\nmsgstr \"b\"\n", 1, "no closing quotation mark"},
+      {"msgkey \"a\"\nmsgstr \"b\"\n", 1, "unknown keyword"},
+      // Without a msgid the entry's first line.
+      {"msgid \"a\"\nmsgstr \"b\"\n\nmsgctxt \"c\"\nmsgstr \"d\"\n", 4, "both msgid and msgstr"},
   };
   for (const Case& c : cases) {
     const PoContents po = ReadPo(c.text);
-    ASSERT_FALSE(po.problems.empty()) << c.text;
+    ASSERT_EQ(po.problems.size(), 1u) << c.text << ": " << po.problems.back().message;
     EXPECT_EQ(po.problems[0].line, c.line) << c.text;
     EXPECT_NE(po.problems[0].message.find(c.part), std::string::npos)
         << c.text << ": " << po.problems[0].message;
+  }
+}
+
+TEST(PoFileTest, TheHeaderTellsWhereItsContentTypeIs) {
+  struct Case {
+    const char* text;
+    std::uint32_t line;
+  };
+  const Case cases[] = {
+      {"msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\"content-type: text/plain\\n\"\n", 4},
+      {"# c\nmsgid \"\"\nmsgstr \"Language: de\\nContent-Type: text/plain\\n\"\n", 3},
+      {"msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n", 2},  // none: the msgstr's
+      {"msgid \"a\"\nmsgstr \"Content-Type: x\"\n", 0},       // no header
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadPoEntries(c.text, [](PoEntry&) { return true; }).content_type_line, c.line)
+        << c.text;
   }
 }
 

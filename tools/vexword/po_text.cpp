@@ -3,14 +3,15 @@
 #include "dictionary/value_decoding.h"
 #include "dictionary/value_encoding.h"
 #include "platform/text.h"
+#include "platform/utf16_surrogates.h"
 #include "tools/vexword/entry_text.h"
 
 namespace vexword {
 namespace {
 
-bool IsSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDFFF; }
-bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+using platform::is_high_surrogate;
+using platform::is_low_surrogate;
+using platform::is_surrogate;
 
 }  // namespace
 
@@ -26,10 +27,10 @@ std::string PoTextOfValue(const std::u16string& value, bool one_line) {
       text += u"#{lf}";
     } else if ((u < 0x20 && u != u'\t' && u != u'\n') || u == 0x7F) {
       varnel_private::AppendUnitEntity(text, u);
-    } else if (IsHigh(u) && i + 1 < value.size() && IsLow(value[i + 1])) {
+    } else if (is_high_surrogate(u) && i + 1 < value.size() && is_low_surrogate(value[i + 1])) {
       text += value.substr(i, 2);
       ++i;
-    } else if (IsSurrogate(u)) {
+    } else if (is_surrogate(u)) {
       varnel_private::AppendUnitEntity(text, u);
     } else {
       text += u;
@@ -61,12 +62,13 @@ std::string WideKeyCharacter(const std::string& text) {
   for (std::size_t i = 0; i < units.size(); ++i) {
     const char16_t u = units[i];
     if (u <= 0xFF) continue;
-    const bool pair = IsHigh(u) && i + 1 < units.size() && IsLow(units[i + 1]);
+    const bool pair =
+        is_high_surrogate(u) && i + 1 < units.size() && is_low_surrogate(units[i + 1]);
     const std::uint32_t code =
-        pair ? 0x10000u + ((std::uint32_t{u} - 0xD800u) << 10) + (units[i + 1] - 0xDC00u) : u;
+        pair ? static_cast<std::uint32_t>(platform::code_point_of_surrogates(u, units[i + 1])) : u;
     char number[16];
     std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
-    if (IsSurrogate(u) && !pair) return number;
+    if (is_surrogate(u) && !pair) return number;
     return std::string(number) + " \"" + ToUtf8(units.substr(i, pair ? 2 : 1)) + "\"";
   }
   return std::string();

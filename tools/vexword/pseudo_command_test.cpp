@@ -79,6 +79,28 @@ TEST_F(VexwordPseudoTest, RefusesWhatDoesNotLoadAndKeepsTheOldOutput) {
   EXPECT_EQ(w.status, kExitCannotWrite) << w.err;
 }
 
+// What lint refuses gives no pseudo-locale unless forced: the preview would
+// show a text the launcher does not (here the first of two /a lines is
+// dropped).
+TEST_F(VexwordPseudoTest, RefusesWhatLintRefusesUnlessForced) {
+  const std::string twice = testing::WriteFile(
+      scratch_, "twice.vdct", testing::Utf16File("\"$$$/a=1\"\r\n\"$$$/a=2\"\r\n"));
+  const std::string target = testing::WriteFile(scratch_, "out.vdct", "old");
+  ASSERT_EQ(Vexword({"lint", twice}).status, kExitFindings);
+  const Outcome r = Vexword({"pseudo", twice, target});
+  EXPECT_EQ(r.status, kExitFindings);
+  EXPECT_NE(r.err.find("twice.vdct:2: error: duplicate key"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--force"), std::string::npos) << r.err;
+  EXPECT_EQ(ScratchFolder::read_file(target), "old");
+  const Outcome forced = Vexword({"pseudo", twice, target, "--force"});
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_NE(forced.err.find("twice.vdct:2: warning: duplicate key"), std::string::npos)
+      << forced.err;
+  const std::vector<BinaryEntry> entries = EntriesOf(ScratchFolder::read_file(target));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].value, PseudoLocalize(u"2"));
+}
+
 // The preview's pseudo-locale: the shipped English dictionary, every
 // launcher key bracketed, and the result passes vexword check.
 TEST_F(VexwordPseudoTest, ShippedEnglishGivesACheckedPseudoLocale) {

@@ -30,8 +30,62 @@ bool IsAsciiAlnum(char16_t u) {
   return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
 }
 
+bool IsDigit(char16_t u) { return u >= u'0' && u <= u'9'; }
+
+bool IsIn(char16_t u, const char16_t* set) {
+  for (; *set != u'\0'; ++set) {
+    if (*set == u) return true;
+  }
+  return false;
+}
+
+// The length of a printf conversion at `at` ("%s", "%-10.3f", "%1$s",
+// "%ls", "%lld", "%%"), or 0: a program fills it in, so a changed letter
+// would change what it prints or crash it.
+std::size_t PrintfRun(const std::u16string& value, std::size_t at) {
+  std::size_t i = at + 1;
+  const auto digits = [&] {
+    while (i < value.size() && IsDigit(value[i])) ++i;
+  };
+  if (i < value.size() && value[i] == u'%') return 2;
+  const std::size_t number = i;
+  digits();
+  if (i > number && i < value.size() && value[i] == u'$') {
+    ++i;  // an argument's position
+  } else {
+    i = number;
+  }
+  while (i < value.size() && IsIn(value[i], u"-+ #0'")) ++i;  // flags
+  if (i < value.size() && value[i] == u'*') ++i;
+  digits();  // width
+  if (i < value.size() && value[i] == u'.') {
+    ++i;
+    if (i < value.size() && value[i] == u'*') ++i;
+    digits();  // precision
+  }
+  while (i < value.size() && IsIn(value[i], u"hlLqjzt")) ++i;  // length
+  if (i < value.size() && IsIn(value[i], u"diouxXeEfFgGaAcsSpnC")) return i + 1 - at;
+  return 0;
+}
+
+// The length of a placeholder in braces at `at` ("{0}", "{name}",
+// "{0:N2}", "{count,number}"), or 0: a name or number first, then up to
+// the closing brace, within one word.
+std::size_t BraceRun(const std::u16string& value, std::size_t at) {
+  std::size_t i = at + 1;
+  while (i < value.size() && (IsAsciiAlnum(value[i]) || value[i] == u'_')) ++i;
+  if (i == at + 1) return 0;
+  if (i < value.size() && (value[i] == u':' || value[i] == u',')) {
+    while (i < value.size() && value[i] != u'}' && value[i] != u'{' && value[i] != u' ' &&
+           value[i] != u'\n') {
+      ++i;
+    }
+  }
+  return i < value.size() && value[i] == u'}' ? i + 1 - at : 0;
+}
+
 // The length of a run to keep as it is at `at`, or 0: "#{...}" up to its
-// "}", or "&" + letters, digits or "#" + ";".
+// "}", "&" + letters, digits or "#" + ";", and the placeholders above.
 std::size_t KeptRun(const std::u16string& value, std::size_t at) {
   const char16_t u = value[at];
   if (u == u'#' && at + 1 < value.size() && value[at + 1] == u'{') {
@@ -43,6 +97,8 @@ std::size_t KeptRun(const std::u16string& value, std::size_t at) {
     while (end < value.size() && (IsAsciiAlnum(value[end]) || value[end] == u'#')) ++end;
     if (end > at + 1 && end < value.size() && value[end] == u';') return end + 1 - at;
   }
+  if (u == u'%') return PrintfRun(value, at);
+  if (u == u'{') return BraceRun(value, at);
   return 0;
 }
 

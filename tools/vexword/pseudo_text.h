@@ -17,8 +17,10 @@ constexpr const char* kPseudoLocale = "qps-ploc";
 // times as long (at least six characters longer). Kept as they are: every character that is not
 // an ASCII letter (line breaks, quotation marks and the characters escapes
 // and entities stand for come out as the same characters), and whole runs
-// that a program fills in or a renderer reads: "#{...}" and "&name;" /
-// "&#...;". The empty value stays empty: a missing text stays missing.
+// that a program fills in or a renderer reads: "#{...}", "&name;" /
+// "&#...;", printf conversions ("%s", "%d", "%1$s", "%ls", "%%") and
+// placeholders in braces ("{0}", "{name}"). The empty value stays empty: a
+// missing text stays missing.
 std::u16string PseudoLocalize(const std::u16string& value);
 
 }  // namespace vexword

@@ -33,10 +33,17 @@ TEST(PseudoLocalizeTest, AccentsLettersKeepsRunsPadsAndBrackets) {
       // Placeholders and entities a program or renderer reads stay whole.
       {u"#{name} at", u"[#{name} \u00E5\u0165 !!!]"},
       {u"&amp;&#169;&x;", u"[&amp;&#169;&x; !!!]"},
+      // printf conversions and placeholders in braces a program fills in.
+      {u"%s %d", u"[%s %d !!!]"},
+      {u"%1$s of %ls", u"[%1$s \u00F6\u0192 %ls !!!]"},
+      {u"100%% %-5.2lf", u"[100%% %-5.2lf !!!]"},
+      {u"{0} {name}", u"[{0} {name} !!!]"},
+      {u"{0:N2} {a_b}", u"[{0:N2} {a_b} !!!]"},
       // Not a whole run: the letters are text.
       {u"#{no", u"[#{\u00F1\u00F6 !!!]"},
       {u"& amp;", u"[& \u00E5m\u00FE; !!!]"},
       {u"&;a", u"[&;\u00E5 !!!]"},
+      {u"%y {a b}", u"[%\u00FD {\u00E5 b} !!!]"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PseudoLocalize(c.in), c.out) << ToUtf8(c.in);

@@ -24,8 +24,7 @@ EntryMap ByKey(const std::vector<BinaryEntry>& entries) {
 
 void AppendTextDictionaryLine(const BinaryEntry& entry, bool first, std::string& bytes) {
   if (first) bytes += "\xFF\xFE";
-  for (const char16_t u :
-       u"\"$$$" + KeyText(entry.key) + u"=" + EntryValueText(entry.value) + u"\"\r\n") {
+  for (const char16_t u : EntryLineText(entry.key, entry.value) + u"\r\n") {
     bytes += static_cast<char>(u & 0xFF);
     bytes += static_cast<char>(u >> 8);
   }

@@ -9,7 +9,8 @@
 #include "tools/vexword/dump_command.h"
 #include "tools/vexword/get_command.h"
 #include "tools/vexword/lint_command.h"
-#include "tools/vexword/po_commands.h"
+#include "tools/vexword/po_export_command.h"
+#include "tools/vexword/po_import_command.h"
 #include "tools/vexword/pseudo_command.h"
 #include "tools/vexword/tool_output.h"
 #include "tools/vexword/tool_version.h"
@@ -24,6 +25,7 @@ struct Arguments {
   LintOptions lint;
   CompileOptions compile;
   ImportOptions import;
+  PseudoOptions pseudo;
 };
 
 // One subcommand: its name and description for --help, the arguments and
@@ -102,6 +104,8 @@ void DeclareImportPo(CLI::App& command, Arguments& a) {
                    "take entries marked fuzzy too (left out by default, as msgfmt does)");
   command.add_flag("--allow-missing", a.import.allow_missing,
                    "write even when a launcher key gets no text");
+  command.add_flag("--trust-charset", a.import.trust_charset,
+                   "read the text in the header's one-byte charset even where it reads as UTF-8");
   // Kept for scripts: leaving fuzzy entries out is what import does now.
   command.add_flag("--skip-fuzzy")->group("");
 }
@@ -109,6 +113,7 @@ void DeclareImportPo(CLI::App& command, Arguments& a) {
 void DeclarePseudo(CLI::App& command, Arguments& a) {
   command.add_option("IN", a.file, "dictionary file, text or binary")->required();
   command.add_option("OUT", a.out_file, "text dictionary to write")->required();
+  command.add_flag("--force", a.pseudo.force, "write it even when lint finds errors in IN");
 }
 
 int RunLintWith(const Arguments& a, bool launcher_keys, const ToolIo& io) {
@@ -168,7 +173,9 @@ const Subcommand kSubcommands[] = {
      "pseudo-localized, for the qps-ploc locale: letters accented, about 40 % longer, "
      "between [ and ]; line breaks and #{...} / &...; runs kept.",
      DeclarePseudo,
-     [](const Arguments& a, const ToolIo& io) { return RunPseudo(a.file, a.out_file, io); }},
+     [](const Arguments& a, const ToolIo& io) {
+       return RunPseudo(a.file, a.out_file, a.pseudo, io);
+     }},
 };
 
 // The program's own description, flags and footer.

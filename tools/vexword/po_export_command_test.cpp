@@ -52,7 +52,7 @@ bool AllKeysHaveTextForm(const Entries& entries) {
   return true;
 }
 
-TEST(PoCommandsTest, DictionaryToPoToDictionaryKeepsEveryEntry) {
+TEST(PoExportCommandTest, DictionaryToPoToDictionaryKeepsEveryEntry) {
   ScratchFolder scratch;
   const std::vector<std::string> inputs = Inputs();
   ASSERT_GE(inputs.size(), 16u);
@@ -87,8 +87,13 @@ TEST(PoCommandsTest, DictionaryToPoToDictionaryKeepsEveryEntry) {
     }
     // And once more from the imported file: the same PO file.
     if (translated.size() == entries.size()) {
+      // Under the input's name, which the locations carry.
+      ScratchFolder again;
+      const std::string copy =
+          testing::WriteFile(again, std::filesystem::u8path(input).filename().u8string(),
+                             ScratchFolder::read_file(back));
       const std::string po2 = scratch / "y.po";
-      ASSERT_EQ(Vexword({"export-po", back, po2, "--language", "und"}).status, 0);
+      ASSERT_EQ(Vexword({"export-po", copy, po2, "--language", "und"}).status, 0);
       ASSERT_EQ(Vexword({"export-po", input, po, "--language", "und"}).status, 0);
       EXPECT_EQ(ScratchFolder::read_file(po2), ScratchFolder::read_file(po));
     }
@@ -96,7 +101,7 @@ TEST(PoCommandsTest, DictionaryToPoToDictionaryKeepsEveryEntry) {
   EXPECT_GE(identical, 8u);
 }
 
-TEST(PoCommandsTest, PoToDictionaryToPoKeepsEveryEntry) {
+TEST(PoExportCommandTest, PoToDictionaryToPoKeepsEveryEntry) {
   ScratchFolder scratch;
   const std::string po = testing::WriteFile(
       scratch, "in.po",
@@ -124,7 +129,7 @@ TEST(PoCommandsTest, PoToDictionaryToPoKeepsEveryEntry) {
   EXPECT_EQ(ScratchFolder::read_file(dictionary2), ScratchFolder::read_file(dictionary));
 }
 
-TEST(PoCommandsTest, ImportRefusesWhatItCannotWriteAndKeepsTheOldOutput) {
+TEST(PoExportCommandTest, ImportRefusesWhatItCannotWriteAndKeepsTheOldOutput) {
   ScratchFolder scratch;
   const std::string target = testing::WriteFile(scratch, "out.vdct", "old");
   const std::string header = "msgid \"\"\nmsgstr \"\"\n\n";
@@ -175,7 +180,7 @@ TEST(PoCommandsTest, ImportRefusesWhatItCannotWriteAndKeepsTheOldOutput) {
   }
 }
 
-TEST(PoCommandsTest, TemplateHoldsTheLauncherKeys) {
+TEST(PoExportCommandTest, TemplateHoldsTheLauncherKeys) {
   ScratchFolder scratch;
   const std::string pot = scratch / "t.pot";
   const std::string source =
@@ -186,10 +191,12 @@ TEST(PoCommandsTest, TemplateHoldsTheLauncherKeys) {
     const std::string entry = "msgctxt \"" + qarn::FullMessageKey(key) + "\"\nmsgid \"";
     const std::size_t at = text.find(entry);
     ASSERT_NE(at, std::string::npos) << key;
-    // The English text as msgid, an empty msgstr.
-    const std::size_t end = text.find('\n', at + entry.size());
-    EXPECT_NE(text.substr(at + entry.size(), end - at - entry.size()), qarn::FullMessageKey(key));
+    // The English text as msgid (wrapped as gettext wraps it), an empty msgstr.
+    const std::size_t end = text.find("\nmsgstr ", at);
+    ASSERT_NE(end, std::string::npos) << key;
+    EXPECT_EQ(text.find(qarn::FullMessageKey(key), at + entry.size()) > end, true) << key;
     EXPECT_EQ(text.compare(end + 1, 10, "msgstr \"\"\n"), 0) << key;
+    EXPECT_NE(text[end + 11], '"') << key;
   }
   // Imported untouched, the template is refused: every launcher key would
   // show "<<missing loc key>>".

@@ -1,5 +1,5 @@
-// vexword export-po, import-po and export-pot: dictionaries as gettext PO
-// files, for translators' editors and platforms.
+// vexword import-po: a gettext PO file, as translators return it, as a
+// dictionary.
 #pragma once
 
 #include <string>
@@ -8,26 +8,12 @@
 
 namespace vexword {
 
-// Every entry of DICT as a PO entry: msgctxt and msgid the key, msgstr the
-// value; with `source` (a dictionary in the source language) the msgid is
-// that dictionary's text for the key where it has one. The key travels as
-// well in a marker comment and reference (po_key_marker.h), extra texts in
-// a "#. vexword-extra:" comment. Written entry by entry from the loaded
-// store, never held whole.
-// `language` (for the header) defaults to DICT's folder name when that looks
-// like a locale (QLRes/de_DE/...).
-int RunExportPo(const std::string& dictionary, const std::string& po, const std::string& source,
-                const std::string& language, const ToolIo& io);
-
-// The launcher's keys as a template: msgctxt and msgid the key (or the
-// source dictionary's text), msgstr empty.
-int RunExportPot(const std::string& pot, const std::string& source, const ToolIo& io);
-
 struct ImportOptions {
   bool binary = false;         // write a binary dictionary (any key) instead of text
   bool big_endian = false;     // with binary
   bool use_fuzzy = false;      // take entries marked fuzzy too (msgfmt --use-fuzzy)
   bool allow_missing = false;  // write even when a launcher key gets no text
+  bool trust_charset = false;  // read a one-byte charset even over what reads as UTF-8
 };
 
 // The PO file's translated entries (key from msgctxt, else from the key

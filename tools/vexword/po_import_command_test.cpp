@@ -43,7 +43,7 @@ std::string Entry(const std::string& key, const std::string& text) {
 
 const std::u16string kPolish = u"Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105 ja\u017A\u0144";
 
-TEST(PoImportTest, ReadsTheDeclaredCharset) {
+TEST(PoImportCommandTest, ReadsTheDeclaredCharset) {
   ScratchFolder scratch;
   struct Case {
     const char* charset;
@@ -72,7 +72,46 @@ TEST(PoImportTest, ReadsTheDeclaredCharset) {
   }
 }
 
-TEST(PoImportTest, LeavesOutUntranslatedAndFuzzyEntries) {
+// One error for each cause, at the line that holds it (the header's
+// Content-Type field is on line 3).
+TEST(PoImportCommandTest, RefusesACharsetProblemOnceAtItsLine) {
+  ScratchFolder scratch;
+  const std::string utf8 = "\xD0\x9F\xD1\x80\xD0\xB8";
+  struct Case {
+    std::string po;
+    bool trust_charset;
+    const char* error;  // nullptr: imported
+  };
+  const Case cases[] = {
+      {Header("windows-1251") + Entry("/a", utf8), false,
+       "pl.po:3: error: the header's charset is windows-1251, one byte per character, but the "
+       "text reads as UTF-8 (line 9)"},
+      {Header("ISO-8859-1") + Entry("/a", utf8), false,
+       "pl.po:3: error: the header's charset is ISO-8859-1"},
+      {Header("windows-1251") + Entry("/a", utf8), true, nullptr},
+      {Header("CP1252") + Entry("/a", "ok") + Entry("/b", "\x81"), false,
+       "pl.po:13: error: a byte that the header's charset CP1252 does not define"},
+      {Header("EBCDIC-US") + Entry("/a", "ok"), false, "pl.po:3: error: the charset EBCDIC-US"},
+      {Header("UTF-8") + "\nmsgctxt \"/a\"\nmsgid \"\xC3\"\nmsgstr \"b\"\n", false,
+       "pl.po:8: error: the text is not well-formed UTF-8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.po);
+    const std::string po = testing::WriteFile(scratch, "pl.po", c.po);
+    std::vector<std::string> args = {"import-po", po, scratch / "pl.vdct", "--allow-missing"};
+    if (c.trust_charset) args.push_back("--trust-charset");
+    const Outcome r = Vexword(args);
+    if (c.error == nullptr) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("error:"), r.err.rfind("error:")) << r.err;
+  }
+}
+
+TEST(PoImportCommandTest, LeavesOutUntranslatedAndFuzzyEntries) {
   ScratchFolder scratch;
   const std::string po =
       testing::WriteFile(scratch, "in.po",
@@ -103,7 +142,7 @@ TEST(PoImportTest, LeavesOutUntranslatedAndFuzzyEntries) {
   }
 }
 
-TEST(PoImportTest, RefusesAResultWithoutALauncherKeyUnlessAllowed) {
+TEST(PoImportCommandTest, RefusesAResultWithoutALauncherKeyUnlessAllowed) {
   ScratchFolder scratch;
   std::string text = Header("UTF-8");
   const std::string left_out = qarn::FullMessageKey(qarn::kLauncherMessageKeys[0]);
@@ -132,7 +171,7 @@ TEST(PoImportTest, RefusesAResultWithoutALauncherKeyUnlessAllowed) {
   EXPECT_EQ(ValuesOf(target).size(), std::size(qarn::kLauncherMessageKeys) - 1);
 }
 
-TEST(PoImportTest, TakesTheKeyFromItsMarkersWithoutMsgctxt) {
+TEST(PoImportCommandTest, TakesTheKeyFromItsMarkersWithoutMsgctxt) {
   ScratchFolder scratch;
   const std::string body = "msgid \"Hello\"\nmsgstr \"Hallo\"\n";
   struct Case {
@@ -140,9 +179,11 @@ TEST(PoImportTest, TakesTheKeyFromItsMarkersWithoutMsgctxt) {
     std::string key;
   };
   const Case cases[] = {
-      {"#: vexword-key:/a/b\n", "/a/b"},
+      {"#: vexword-key=/a/b\n", "/a/b"},
+      {"#: vexword-key:/a/b\n", "/a/b"},  // as written before
       {"#: src/x.c:12 vexword-key:/a/b%20c%2Bd%C3%A9\n", "/a/b c+d\xE9"},
-      {"#: vexword-key:/a/b+c\n", "/a/b c"},  // "+" is a space, as translate-toolkit writes it
+      {"#: vexword-key=/a/b+c%3Ad\n",
+       "/a/b c:d"},  // "+" is a space, as translate-toolkit writes it
       {"#. vexword-key: /a/b c\n", "/a/b c"},
       {"#. vexword-key: /a/b\n#: vexword-key:/a/b\n", "/a/b"},
       {"", "Hello"},  // no marker: the msgid, as before
@@ -161,7 +202,7 @@ TEST(PoImportTest, TakesTheKeyFromItsMarkersWithoutMsgctxt) {
 // A localizer's round trip through translate-toolkit, which drops msgctxt
 // and the extracted comments (or turns a location into msgctxt): every
 // shipped locale comes back byte for byte.
-TEST(PoImportTest, ShippedLocalesSurviveTranslateToolkit) {
+TEST(PoImportCommandTest, ShippedLocalesSurviveTranslateToolkit) {
   if (!HavePeer("po2csv") || !HavePeer("csv2po")) GTEST_SKIP() << "translate-toolkit is absent";
   ScratchFolder scratch;
   const std::string folder = std::string(QARN_SOURCE_DIR) + "/resources/QLRes";
@@ -182,12 +223,38 @@ TEST(PoImportTest, ShippedLocalesSurviveTranslateToolkit) {
     const Outcome r = Vexword({"import-po", back_po, back});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ScratchFolder::read_file(back), ScratchFolder::read_file(dictionary));
+    // Through XLIFF and Qt's TS, where the location must read as one: the
+    // dictionary's file and a line, none taken from the key.
+    if (HavePeer("po2xliff") && HavePeer("xliff2po")) {
+      const std::string xliff = scratch / "x.xlf";
+      ASSERT_EQ(RunPeer({"po2xliff", po, xliff}), 0);
+      const std::string xml = ScratchFolder::read_file(xliff);
+      EXPECT_NE(xml.find("<context context-type=\"sourcefile\">qarn_launcher.vdct</"
+                         "context><context context-type=\"linenumber\">1</context>"),
+                std::string::npos);
+      EXPECT_EQ(xml.find("linenumber\">/"), std::string::npos);
+      ASSERT_EQ(RunPeer({"xliff2po", xliff, back_po}), 0);
+      const Outcome x = Vexword({"import-po", back_po, back});
+      ASSERT_EQ(x.status, 0) << x.err;
+      EXPECT_EQ(ScratchFolder::read_file(back), ScratchFolder::read_file(dictionary));
+    }
+    if (HavePeer("lconvert")) {
+      const std::string ts = scratch / "x.ts";
+      ASSERT_EQ(RunPeer({"lconvert", "-i", po, "-o", ts}), 0);
+      EXPECT_NE(ScratchFolder::read_file(ts).find(
+                    "<location filename=\"qarn_launcher.vdct\" line=\"1\"/>"),
+                std::string::npos);
+      ASSERT_EQ(RunPeer({"lconvert", "-i", ts, "-o", back_po}), 0);
+      const Outcome q = Vexword({"import-po", back_po, back});
+      ASSERT_EQ(q.status, 0) << q.err;
+      EXPECT_EQ(ScratchFolder::read_file(back), ScratchFolder::read_file(dictionary));
+    }
     ++locales;
   }
   EXPECT_GE(locales, 8u);
 }
 
-TEST(PoImportTest, AnEntityLikeTextTypedByATranslatorComesBackAsTyped) {
+TEST(PoImportCommandTest, AnEntityLikeTextTypedByATranslatorComesBackAsTyped) {
   ScratchFolder scratch;
   const std::string po = testing::WriteFile(
       scratch, "in.po", Header("UTF-8") + Entry("/a", "#{x} #{amp} #{U+23}{amp} #{"));
