@@ -1,10 +1,11 @@
-# The translator's path of the README, in a copy of po/ and resources/QLRes/:
-# a new locale made from the template with msginit, translated (msgen and
-# msgfilter stand in for the translator), built by the build's own rules
-# (po_dictionaries.cmake, in a project of their own) and checked by the
-# check the tests run over po/ (po_files_check.cmake). Then the faults a
+# The translator's path of the README, step by step as it gives them, in a
+# copy of po/ and resources/QLRes/: a new locale made from the template with
+# msginit, translated (msgen and msgfilter stand in for the translator),
+# built by the build's own rules (po_dictionaries.cmake, in a project of
+# their own) and checked by the test the README names (po_files_check.cmake,
+# CHECK_TEST). Then the faults a
 # translation can have, each of which that check must refuse, naming the file.
-# -DVEXWORD=... -DSOURCE_DIR=... -DWORK_DIR=... -DGENERATOR=...
+# -DVEXWORD=... -DSOURCE_DIR=... -DWORK_DIR=... -DGENERATOR=... -DCHECK_TEST=...
 # -DMSGINIT=... -DMSGEN=... -DMSGFILTER=... -DMSGCAT=... -DMSGMERGE=... -DMSGFMT=...
 cmake_policy(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -36,38 +37,85 @@ function(check what)
   endif()
 endfunction()
 
-# 1. A new locale from the template.
-run(${MSGINIT} --no-translator --locale=ko_KR --input=${tree}/po/qarn_launcher.pot
-  --output-file=${po})
-file(READ ${po} untranslated)
-# 2. Translated: every msgstr, and the header's revision date.
-run(${MSGEN} -o ${WORK_DIR}/en.po ${po})
-run(${MSGFILTER} --keep-header -i ${WORK_DIR}/en.po -o ${po} sed -e "s/^/번역 /")
-file(READ ${po} translated)
-string(REGEX REPLACE "PO-Revision-Date: [^\\]*" "PO-Revision-Date: 2026-12-01 10:00+0000"
-  translated "${translated}")
-file(WRITE ${po} "${translated}")
-# 3. Built by the build's rules.
-file(WRITE ${WORK_DIR}/project/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)
+# The steps: the shell block of the README's "Translating" section, line by
+# line, each done here as the README says, in the copy.
+file(READ ${SOURCE_DIR}/README.md readme)
+string(FIND "${readme}" "\n## Translating\n" at)
+if(at LESS 0)
+  message(FATAL_ERROR "README.md has no Translating section")
+endif()
+string(SUBSTRING "${readme}" ${at} -1 section)
+if(NOT section MATCHES "```sh\n([^`]*)```")
+  message(FATAL_ERROR "the README's Translating section has no shell block")
+endif()
+string(REPLACE "\n" ";" steps "${CMAKE_MATCH_1}")
+set(done)
+foreach(step IN LISTS steps)
+  string(REGEX REPLACE " +#.*" "" command "${step}")
+  if(step MATCHES "^# translate ")
+    # msgen and msgfilter stand in for the translator; the header's date too.
+    run(${MSGEN} -o ${WORK_DIR}/en.po ${po})
+    run(${MSGFILTER} --keep-header -i ${WORK_DIR}/en.po -o ${po} sed -e "s/^/번역 /")
+    file(READ ${po} translated)
+    string(REGEX REPLACE "PO-Revision-Date: [^\\]*" "PO-Revision-Date: 2026-12-01 10:00+0000"
+      translated "${translated}")
+    file(WRITE ${po} "${translated}")
+    list(APPEND done translate)
+  elseif(command STREQUAL "cmake --preset native")
+    # The build's own rules, in a project of their own over the copy.
+    file(WRITE ${WORK_DIR}/project/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)
 project(translations NONE)
 include(${CMAKE_CURRENT_LIST_DIR}/po_dictionaries.cmake)
 qarn_add_po_dictionaries(TARGET dictionaries PO_DIR ${tree}/po
   COMMITTED_DIR ${tree}/resources/QLRes OUTPUT_DIR \${CMAKE_BINARY_DIR}/QLRes
   VEXWORD ${VEXWORD} VEXWORD_DEPENDS ${VEXWORD})
 ")
-run(${CMAKE_COMMAND} -G ${GENERATOR} -S ${WORK_DIR}/project -B ${WORK_DIR}/build)
-run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
-foreach(file ${built} ${WORK_DIR}/build/QLRes/ko_KR/qarn_launcher.vdct)
-  if(NOT EXISTS ${file})
-    message(FATAL_ERROR "the build did not write ${file}")
+    run(${CMAKE_COMMAND} -G ${GENERATOR} -S ${WORK_DIR}/project -B ${WORK_DIR}/build)
+    list(APPEND done configure)
+  elseif(command MATCHES "^msginit ")
+    separate_arguments(arguments UNIX_COMMAND "${command}")
+    list(POP_FRONT arguments)
+    execute_process(COMMAND ${MSGINIT} ${arguments} WORKING_DIRECTORY ${tree}
+      RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT status EQUAL 0 OR NOT EXISTS ${po})
+      message(FATAL_ERROR "${command}: status ${status}, no ${po}\n${out}")
+    endif()
+    file(READ ${po} untranslated)
+    list(APPEND done msginit)
+  elseif(command STREQUAL "cmake --build --preset native")
+    run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+    foreach(file ${built} ${WORK_DIR}/build/QLRes/ko_KR/qarn_launcher.vdct)
+      if(NOT EXISTS ${file})
+        message(FATAL_ERROR "the build did not write ${file}")
+      endif()
+    endforeach()
+    execute_process(COMMAND ${VEXWORD} get ${built} /qarn/provisioning/Default
+      OUTPUT_VARIABLE text)
+    if(NOT text MATCHES "^번역 Your application")
+      message(FATAL_ERROR "the built dictionary does not hold the translation: ${text}")
+    endif()
+    list(APPEND done build)
+  elseif(command MATCHES "^ctest --preset native -R ([^ ]+)$")
+    if(NOT CHECK_TEST MATCHES "${CMAKE_MATCH_1}")
+      message(FATAL_ERROR "${command} does not run ${CHECK_TEST}")
+    endif()
+    check("a new translation")
+    list(APPEND done check)
+  elseif(command MATCHES "^git add (.*)$")
+    separate_arguments(paths UNIX_COMMAND "${CMAKE_MATCH_1}")
+    foreach(path IN LISTS paths)
+      if(NOT EXISTS ${tree}/${path})
+        message(FATAL_ERROR "${command}: there is no ${path}")
+      endif()
+    endforeach()
+    list(APPEND done commit)
+  elseif(NOT command STREQUAL "")
+    message(FATAL_ERROR "a step of the README this test does not know: ${step}")
   endif()
 endforeach()
-execute_process(COMMAND ${VEXWORD} get ${built} /qarn/provisioning/Default OUTPUT_VARIABLE text)
-if(NOT text MATCHES "^번역 Your application")
-  message(FATAL_ERROR "the built dictionary does not hold the translation: ${text}")
+if(NOT done STREQUAL "configure;msginit;translate;build;check;commit")
+  message(FATAL_ERROR "the README's steps, as followed: ${done}")
 endif()
-# 4. Checked.
-check("a new translation")
 
 # The faults, each in an otherwise good translation, and what the check says.
 string(REPLACE "msgctxt \"/qarn/provisioning/EULA\"" "#, fuzzy\nmsgctxt \"/qarn/provisioning/EULA\""
