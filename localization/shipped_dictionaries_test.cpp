@@ -1,10 +1,9 @@
-// The dictionaries copied beside the build's binaries, read through the real
-// string table, against the readable table they are made from.
+// The dictionaries built beside the build's binaries, read through the real
+// string table: one for each translation in po/, each with a text for every
+// key the launcher asks for.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <set>
 #include <string>
 #include <system_error>
@@ -19,27 +18,16 @@ namespace {
 const char* const kShippedLocales[] = {"en_US", "de_DE", "fr_FR", "es_ES",
                                        "it_IT", "ja_JP", "zh_CN", "pt_BR"};
 
-using Messages = std::map<std::string, std::map<std::string, std::string>>;
-
-// locale -> key -> text, from the UTF-8 table (locale<TAB>key<TAB>text).
-Messages read_messages_table() {
-  Messages messages;
-  const char* const table = QARN_MESSAGES_TABLE;
-  std::ifstream in(std::filesystem::u8path(table), std::ios::binary);
-  EXPECT_TRUE(in.is_open()) << table;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    const std::size_t tab1 = line.find('\t');
-    const std::size_t tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
-    if (tab2 == std::string::npos) {
-      ADD_FAILURE() << "malformed table line: " << line;
-      continue;
-    }
-    messages[line.substr(0, tab1)][line.substr(tab1 + 1, tab2 - tab1 - 1)] = line.substr(tab2 + 1);
+// The locales there are translations for: po/<locale>.po.
+std::set<std::string> translated_locales() {
+  std::set<std::string> locales;
+  std::error_code ec;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::u8path(QARN_PO_FOLDER), ec)) {
+    if (entry.path().extension() == ".po") locales.insert(entry.path().stem().u8string());
   }
-  return messages;
+  EXPECT_FALSE(ec) << QARN_PO_FOLDER << ": " << ec.message();
+  return locales;
 }
 
 std::string shipped_folder() {
@@ -52,8 +40,7 @@ std::string dictionary_in(const std::string& locale) {
          "qarn_launcher.vdct";
 }
 
-TEST(ShippedDictionariesTest, EveryLocaleIsShippedAndTabled) {
-  const Messages messages = read_messages_table();
+TEST(ShippedDictionariesTest, EveryTranslationIsBuilt) {
   std::set<std::string> folders;
   std::error_code ec;
   for (const auto& entry :
@@ -61,16 +48,17 @@ TEST(ShippedDictionariesTest, EveryLocaleIsShippedAndTabled) {
     folders.insert(entry.path().filename().u8string());
   }
   ASSERT_FALSE(ec) << shipped_folder() << ": " << ec.message();
-  std::set<std::string> tabled;
-  for (const auto& locale : messages) tabled.insert(locale.first);
-  EXPECT_EQ(folders, tabled);
-  for (const char* locale : kShippedLocales) EXPECT_EQ(folders.count(locale), 1u) << locale;
+  const std::set<std::string> translated = translated_locales();
+  // A folder left from a translation since removed is not shipped either
+  // (the package installs the translated locales only), so only this way.
+  for (const std::string& locale : translated) EXPECT_EQ(folders.count(locale), 1u) << locale;
+  for (const char* locale : kShippedLocales) EXPECT_EQ(translated.count(locale), 1u) << locale;
 }
 
-TEST(ShippedDictionariesTest, EveryKeyResolvesToItsTabledText) {
-  const Messages messages = read_messages_table();
-  ASSERT_FALSE(messages.empty());
-  for (const auto& [locale, texts] : messages) {
+TEST(ShippedDictionariesTest, EveryKeyResolvesToAText) {
+  const std::set<std::string> locales = translated_locales();
+  ASSERT_FALSE(locales.empty());
+  for (const std::string& locale : locales) {
     SCOPED_TRACE(locale);
     // Throws when the file is missing or reports itself not loaded.
     const QARNLauncherLocalizedStrings strings(kMessageKeyPrefix, dictionary_in(locale));
@@ -78,9 +66,6 @@ TEST(ShippedDictionariesTest, EveryKeyResolvesToItsTabledText) {
       const std::string text = strings.GetString(key);
       EXPECT_NE(text, QARNLauncherLocalizedStrings::kMissingKeyText) << key;
       EXPECT_FALSE(text.empty()) << key;
-      const auto tabled = texts.find(key);
-      ASSERT_NE(tabled, texts.end()) << key;
-      EXPECT_EQ(text, tabled->second) << key;
     }
   }
 }

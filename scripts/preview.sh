@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# preview.sh [QLRES]: the missing-installation message box of every locale of
-# QLRES (default: the shipped resources/QLRes) for every message key, shown by
-# the Windows DLL under Wine, plus the pseudo-locale qps-ploc made from en_US
-# by vexword pseudo.
+# preview.sh [QLRES]: the missing-installation message box of every locale for
+# every message key, shown by the Windows DLL under Wine, plus the
+# pseudo-locale qps-ploc made from en_US by vexword pseudo. The locales are
+# the translations in po/, each built with vexword import-po as the build
+# does, or with QLRES the locale folders of that resource folder.
 # Output in build/preview/: boxes/<locale>-<key>.png, one per box, and
 # contact-sheet.png (every box, labelled with its locale and key; the
 # README shows a copy, docs/preview.png).
@@ -11,7 +12,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-qlres=$(cd "${1:-resources/QLRes}" && pwd)
+qlres=
+if [ $# -gt 0 ]; then qlres=$(cd "$1" && pwd); fi
 out=$root/build/preview
 fail() { printf 'preview: %s\n' "$*" >&2; exit 1; }
 
@@ -47,8 +49,16 @@ mkdir -p "$out/boxes" "$out/raw"
 # The DLL reads QLRes beside itself.
 cp "$root/build/win32/bin/Morvent_QARN_Launcher.dll" "$root/build/win32/bin/qarn-launch.exe" "$out/"
 mkdir -p "$out/QLRes"
-cp -R "$qlres/." "$out/QLRes/"
-[ -f "$out/QLRes/en_US/qarn_launcher.vdct" ] || fail "$qlres has no en_US/qarn_launcher.vdct"
+import_po() {  # import_po PO LOCALE: the dictionary the build makes of PO
+  mkdir -p "$out/QLRes/$2"
+  "$vexword" import-po "$1" "$out/QLRes/$2/qarn_launcher.vdct" || fail "$1 does not import"
+}
+if [ -n "$qlres" ]; then
+  cp -R "$qlres/." "$out/QLRes/"
+else
+  for po in po/*.po; do import_po "$po" "$(basename "$po" .po)"; done
+fi
+[ -f "$out/QLRes/en_US/qarn_launcher.vdct" ] || fail "${qlres:-po} has no en_US locale"
 mkdir -p "$out/QLRes/qps-ploc"
 "$vexword" pseudo "$out/QLRes/en_US/qarn_launcher.vdct" "$out/QLRes/qps-ploc/qarn_launcher.vdct"
 
@@ -95,8 +105,7 @@ shot() {  # shot NAME LOCALE KEY: one box, its screen in raw/NAME.xwd
 # The squares a missing font gives, for the glyph check to recognise: a
 # shipped Japanese box before its font is linked, whatever QLRES holds.
 control=x-squares-control
-mkdir -p "$out/QLRes/$control"
-cp resources/QLRes/ja_JP/qarn_launcher.vdct "$out/QLRes/$control/"
+import_po po/ja_JP.po "$control"
 shot control-squares "$control" "${keys[-1]}"
 rm -rf "${out:?}/QLRes/$control"
 linked=
