@@ -4,8 +4,8 @@
 
 namespace vexword {
 
-std::optional<std::string> ReadInput(const std::string& path, const ToolIo& io) {
-  if (path != kStandardInputName) return ReadFileBytes(path, io.err);
+std::optional<std::string> ReadInput(const std::string& path, const ToolIo& io, InputKind kind) {
+  if (path != kStandardInputName) return ReadFileBytes(path, io.err, LargestInputBytes(), kind);
   std::optional<std::string> bytes;
   if (io.read_standard_input) bytes = io.read_standard_input();
   if (!bytes) {
@@ -13,6 +13,16 @@ std::optional<std::string> ReadInput(const std::string& path, const ToolIo& io) 
   } else if (bytes->size() > LargestInputBytes()) {
     io.err << TooLargeMessage(InputLabel(path), LargestInputBytes());
     bytes.reset();
+  } else {
+    // Kept as a file's bytes are, so that the readers after never meet a
+    // line longer than any entry.
+    InputBound bound(kind);
+    if (bound.Scan(*bytes, true) == InputBound::Verdict::kRefused) {
+      io.err << bound.Refusal(InputLabel(path));
+      bytes.reset();
+    } else {
+      bytes->resize(bound.End());
+    }
   }
   return bytes;
 }

@@ -24,8 +24,10 @@ struct ToolIo {
 constexpr const char* kStandardInputName = "-";
 
 // The bytes of `path` ("-": standard input), or nullopt with a message on
-// io.err.
-std::optional<std::string> ReadInput(const std::string& path, const ToolIo& io);
+// io.err; kept as InputBound keeps them for an input of that kind
+// (standard input is read whole first).
+std::optional<std::string> ReadInput(const std::string& path, const ToolIo& io,
+                                     InputKind kind = InputKind::kDictionary);
 
 // Loads `path` in block mode straight from the file, as the launcher does
 // (standard input for "-", read whole); nullopt with a message on io.err.
