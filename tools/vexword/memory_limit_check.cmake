@@ -37,24 +37,24 @@ if(NOT status EQUAL 1)
   message(FATAL_ERROR "check within the memory lint needs: status ${status}: ${err}")
 endif()
 
-# Standard input is read whole before anything looks at it: an endless one
-# is read until memory runs out, then one line and status 2. (export-po
-# loads a named file as the launcher does, which stops at the first zero.)
+# An endless input of short lines, each an entry: read until memory runs out,
+# then one line and status 2.
 set(expected "vexword: out of memory while reading the input\n")
 foreach(command "lint;-" "export-po;-;${WORK_DIR}/out")
-  run_limited(1000000 status err ${command})
+  execute_process(COMMAND sh -c "ulimit -v 1000000 && yes '\"$$$/k=v\"' | \"$0\" \"$@\""
+    ${VEXWORD} ${command} RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
   if(NOT status EQUAL 2 OR NOT err STREQUAL expected)
     message(FATAL_ERROR "vexword ${command} out of memory: status ${status}, said: ${err}")
   endif()
 endforeach()
 
-# A named input is looked at while it is read. A zero that starts a line
-# ends a text dictionary for the tools as for the launcher, so /dev/zero is
-# an empty dictionary with that error (status 1); as a PO file it is one
-# endless line, refused once it is longer than any entry (status 2). Within
-# a small limit, in a moment.
-foreach(case "1;lint;/dev/zero" "1;check;/dev/zero" "1;compile;/dev/zero;${WORK_DIR}/out"
-    "2;import-po;/dev/zero;${WORK_DIR}/out")
+# An input is looked at while it is read. A zero that starts a line ends a
+# text dictionary for the tools as for the launcher, so /dev/zero is an
+# empty dictionary with that error (status 1), named or as standard input;
+# as a PO file it is one endless line, refused once it is longer than any
+# entry (status 2). Within a small limit, in a moment.
+foreach(case "1;lint;/dev/zero" "1;lint;-" "1;check;/dev/zero"
+    "1;compile;/dev/zero;${WORK_DIR}/out" "2;import-po;/dev/zero;${WORK_DIR}/out")
   list(POP_FRONT case want)
   run_limited(60000 status err ${case})
   if(NOT status EQUAL want OR err MATCHES "out of memory")
