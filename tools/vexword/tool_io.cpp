@@ -19,13 +19,11 @@ std::optional<std::string> ReadInput(const std::string& path, const ToolIo& io, 
   } else if (bytes->size() > LargestInputBytes()) {
     io.err << TooLargeMessage(InputLabel(path), LargestInputBytes());
     bytes.reset();
+  } else if (bound.Scan(*bytes, true) == InputBound::Verdict::kRefused) {
+    io.err << bound.Refusal(InputLabel(path));
+    bytes.reset();
   } else {
-    if (bound.Scan(*bytes, true) == InputBound::Verdict::kRefused) {
-      io.err << bound.Refusal(InputLabel(path));
-      bytes.reset();
-    } else {
-      bytes->resize(bound.End());
-    }
+    bytes->resize(bound.End());
   }
   return bytes;
 }
