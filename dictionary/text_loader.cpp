@@ -40,8 +40,7 @@ class BlockLoad {
         swap_(wide_ && (form == TextForm::kUtf16Big) != kHostIsBigEndian),
         capacity_((std::max<std::size_t>(read_bytes, 4) + 1) & ~std::size_t{1}),
         buffer_(std::make_unique<utf16_char[]>(capacity_ / 2)),
-        // Two bytes per unit: in UTF-16, and at most in a multibyte code page.
-        max_line_bytes_(std::size_t{2} * kMaxLineUnits),
+        max_line_bytes_(kMaxTextLineBytes),
         // A single-byte code page's lines convert by its table, asked of the
         // platform once.
         by_table_(!wide_ && conversion == MultibyteConversion::kAsThePageAllows &&

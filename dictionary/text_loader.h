@@ -8,11 +8,17 @@
 
 #include "dictionary/dictionary_reader.h"
 #include "dictionary/dictionary_table.h"
+#include "dictionary/entry_syntax.h"
 
 namespace varnel_private {
 
 // Bytes read from the stream at a time by the block-mode load.
 constexpr std::size_t kTextReadBytes = std::size_t{1} << 18;
+
+// The longest line, in bytes, that the block-mode load keeps: kMaxLineUnits
+// units of UTF-16, or as many characters of at most two bytes in a
+// multibyte code page. A longer line holds more than any entry can.
+constexpr std::size_t kMaxTextLineBytes = std::size_t{2} * kMaxLineUnits;
 
 // Adds the entries of the lines of the reader's source (from its position
 // on), as ParseLine and ParseMultibyteLine add them line by line from what

@@ -88,10 +88,14 @@ const char* message_key(const std::string& workflow) {
 std::string missing_installation_text(const std::string& workflow, const std::string& locale) {
   try {
     const std::string path = dictionary_path(locale);
-    // Only a regular file is read: a pipe or a device could block the call
-    // for good, and a folder holds no texts.
-    if (path.empty() || !platform::is_regular_file(path.c_str())) return kBuiltInDamagedText;
-    const QARNLauncherLocalizedStrings strings(kMessageKeyPrefix, path);
+    if (path.empty()) return kBuiltInDamagedText;
+    // Decided on the file that opens, with no test of the path before: a
+    // file renamed in between would otherwise load as an empty dictionary.
+    // Only a regular file opens (a pipe or a device could block the call for
+    // good, and a folder holds no texts); anything else raises and gives the
+    // built-in text, as a missing file does.
+    const QARNLauncherLocalizedStrings strings(kMessageKeyPrefix, path,
+                                               QARNLauncherLocalizedStrings::OpenedFileOnly{});
     return strings.GetString(message_key(workflow));
   } catch (...) {
     // A damaged dictionary or exhausted memory: the user still learns what

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "dictionary/text_fixture_test_util.h"
 #include "launcher/test_locale_test_util.h"
@@ -177,10 +179,50 @@ TEST(MissingInstallationTextTest, UnusableDictionaryGivesTheBuiltInText) {
   }
   EXPECT_EQ(missing_installation_text("EULA", "qarn_test_no_such_locale"), kBuiltInDamagedText);
 
-  // Only a regular file is read (a pipe could block the call for good).
+  // Only a regular file is read (a pipe could block the call for good): a
+  // folder does not open, as a missing file does not.
   TestLocale folder;
   std::filesystem::create_directory(std::filesystem::u8path(folder.dictionary()));
   EXPECT_EQ(missing_installation_text("EULA", folder.name()), kBuiltInDamagedText);
+}
+
+// Another program renames the dictionary away and back while messages are
+// asked for: each call sees the file or no file, never an empty dictionary
+// (which a test of the path before the open would give when the file went
+// between the two).
+TEST(MissingInstallationTextTest, RenamedDictionaryGivesItsTextOrTheBuiltInText) {
+  TestLocale locale;
+  locale.write(utf16_dictionary(kAllKeys));
+  const std::filesystem::path file = std::filesystem::u8path(locale.dictionary());
+  const std::filesystem::path away = std::filesystem::u8path(locale.dictionary() + ".away");
+  std::atomic<bool> stop{false};
+  std::thread renamer([&] {
+    std::error_code ec;
+    while (!stop) {
+      std::filesystem::rename(file, away, ec);
+      std::filesystem::rename(away, file, ec);
+    }
+  });
+  int with_text = 0;
+  int built_in = 0;
+  // Long enough for the rename to fall between a test and an open many times.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  for (int call = 0; std::chrono::steady_clock::now() < deadline; ++call) {
+    const std::string text = missing_installation_text("EULA", locale.name());
+    if (text == "licence") {
+      ++with_text;
+    } else if (text == kBuiltInDamagedText) {
+      ++built_in;
+    } else {
+      ADD_FAILURE() << "call " << call << " showed \"" << text << "\"";
+      break;
+    }
+  }
+  stop = true;
+  renamer.join();
+  // Both outcomes were met, or the race was not run at all.
+  EXPECT_GT(with_text, 0);
+  EXPECT_GT(built_in, 0);
 }
 
 TEST(MissingInstallationTextTest, DictionaryWithoutTheTextGivesTheMissingKeyText) {

@@ -8,15 +8,19 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "dictionary/binary_writer.h"
 #include "launcher/companion_scene_test_util.h"
+#include "launcher/test_locale_test_util.h"
 #include "platform/library.h"
 #include "platform/message_box_capture.h"
 #include "platform/owner_window.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/scratch_folder_test_util.h"
 
 namespace {
@@ -190,6 +194,59 @@ TEST_F(LauncherEndToEndTest, NullParametersUseEveryDefault) {
   EXPECT_NE(args_of(record).find("|--workflow=Provisioning_dummy_code|--locale=en_US|"),
             std::string::npos);
   EXPECT_NE(record.find("    <ketlib_parameters />\n"), std::string::npos);
+}
+
+// Another program cuts the dictionary to nothing and writes it back while
+// the library loads it, over and over (under Wine a Unix program, which
+// Wine does not stop from cutting a file that is mapped): the host survives
+// every call, and each box shows the dictionary's text, the built-in text
+// (a file cut inside the binary layout is damaged) or the missing-key text
+// (an empty file is an empty dictionary).
+TEST_F(LauncherEndToEndTest, DictionaryCutWhileItLoadsNeverEndsTheHost) {
+  qarn::testing::TestLocale locale;
+  std::vector<varnel_private::BinaryEntry> entries;
+  for (int i = 0; i < 20000; ++i) {
+    entries.push_back({"/filler/" + std::to_string(i), u"filler text of some length", {}});
+  }
+  entries.push_back({"/qarn/provisioning/Subsequent_Launch", u"later launch", {}});
+  std::ostringstream binary;
+  ASSERT_TRUE(varnel_private::WriteBinaryDictionary(binary, entries));
+  locale.write(binary.str());
+
+  const std::string stop = locale.dictionary() + ".stop";
+  const std::string cutter = own_folder() + kSep + "qarn_test_cut_file.sh";
+  const platform::Utf16Text command = platform::utf8_to_utf16(
+      ("\"" + cutter + "\" \"" + locale.dictionary() + "\" \"" + stop + "\"").c_str());
+  ASSERT_TRUE(command);
+  std::u16string line(command.get());
+  ASSERT_TRUE(platform::start_process(&line[0]));
+  // The cutter's copy of the bytes is there once it runs.
+  const auto started = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!platform::path_exists((locale.dictionary() + ".whole").c_str()) &&
+         std::chrono::steady_clock::now() < started) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const bool cutting = platform::path_exists((locale.dictionary() + ".whole").c_str());
+  EXPECT_TRUE(cutting) << "the cutter did not start: " << cutter;
+
+  const NameValuePair where{"AppRunningLocale", locale.name().c_str()};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (int call = 0; cutting && call < 1000 && std::chrono::steady_clock::now() < deadline;
+       ++call) {
+    MessageBoxCapture capture;
+    ASSERT_EQ(launch({where}, "Subsequent_Launch"), 1) << "call " << call;
+    const std::vector<platform::ShownMessageBox> shown = capture.messages();
+    ASSERT_EQ(shown.size(), 1u) << "call " << call;
+    const std::string& text = shown[0].text;
+    EXPECT_TRUE(text == "later launch" || text == kBuiltIn || text == "<<missing loc key>>")
+        << "call " << call << ": " << text;
+  }
+  ScratchFolder::write_file(stop, "");
+  const auto stopped = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (cutting && !platform::path_exists((stop + ".done").c_str()) &&
+         std::chrono::steady_clock::now() < stopped) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 }  // namespace

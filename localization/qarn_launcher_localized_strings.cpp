@@ -20,6 +20,9 @@ const char* const QARNLauncherLocalizedStrings::kPathDoesNotExist =
 const char* const QARNLauncherLocalizedStrings::kInvalidDictionary =
     "QARNLauncherLocalizedStrings - invalid vexword dictionary";
 
+const char* const QARNLauncherLocalizedStrings::kCannotOpen =
+    "QARNLauncherLocalizedStrings: the dictionary does not open";
+
 QARNLauncherLocalizedStrings::QARNLauncherLocalizedStrings(const std::string& key_prefix,
                                                            const std::string& dictionary_path)
     : dictionary_(true), key_prefix_(key_prefix) {
@@ -31,7 +34,21 @@ QARNLauncherLocalizedStrings::QARNLauncherLocalizedStrings(const std::string& ke
   // names no regular file when it is opened (whatever it named when it was
   // tested above): the stream is then failed and loads as an empty
   // dictionary, like a file that cannot be read.
-  stream_.open(wide_path.get());
+  stream_.open(wide_path.get(), platform::FileBytesForm::kRead);
+  Load();
+}
+
+QARNLauncherLocalizedStrings::QARNLauncherLocalizedStrings(const std::string& key_prefix,
+                                                           const std::string& dictionary_path,
+                                                           OpenedFileOnly)
+    : dictionary_(true), key_prefix_(key_prefix) {
+  const platform::Utf16Text wide_path = platform::utf8_to_utf16(dictionary_path.c_str());
+  if (wide_path) stream_.open(wide_path.get(), platform::FileBytesForm::kRead);
+  if (!stream_.is_open()) throw std::invalid_argument(kCannotOpen);
+  Load();
+}
+
+void QARNLauncherLocalizedStrings::Load() {
   dictionary_.Load(&stream_);
   // Members built so far, the open stream included, are released on the way out.
   if (!dictionary_.IsLoaded()) throw std::invalid_argument(kInvalidDictionary);

@@ -228,6 +228,47 @@ TEST_F(LocalizedStringsTest, FileStaysOpenAndSharedForTheTablesLife) {
   expect_file_released(path);
 }
 
+// The launcher's form: no test of the path, the outcome decided on what
+// opens. What does not open as a regular file throws; what opens loads.
+TEST_F(LocalizedStringsTest, OpenedFileOnlyDecidesOnWhatOpens) {
+  const std::string folder = scratch_ / "folder.vdct";
+  std::filesystem::create_directory(std::filesystem::u8path(folder));
+  const std::string fifo = scratch_ / "fifo.vdct";
+  const bool have_fifo = platform::testing::make_fifo(fifo.c_str());
+  const struct {
+    const char* what;
+    std::string path;
+  } refused[] = {
+      {"missing", scratch_ / "missing.vdct"},
+      {"folder", folder},
+      {"empty path", ""},
+      {"pipe", have_fifo ? fifo : std::string()},
+  };
+  const int open_before = open_file_count();
+  for (const auto& c : refused) {
+    try {
+      const Strings strings("/p/", c.path, Strings::OpenedFileOnly{});
+      ADD_FAILURE() << c.what << ": constructed";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), Strings::kCannotOpen) << c.what;
+    }
+  }
+  EXPECT_EQ(open_file_count(), open_before);
+
+  const std::string path = write("strings.vdct", utf16_dictionary(u"\"$$$/p/A=a\"\r\n"));
+  EXPECT_EQ(Strings("/p/", path, Strings::OpenedFileOnly{}).GetString("A"), "a");
+  EXPECT_EQ(Strings("/p/", write("empty.vdct", ""), Strings::OpenedFileOnly{}).GetString("A"),
+            Strings::kMissingKeyText);
+  try {
+    const Strings strings("/p/",
+                          write("damaged.vdct", std::string("Vexword Binary Format") + "\x01"),
+                          Strings::OpenedFileOnly{});
+    ADD_FAILURE() << "a damaged dictionary constructed";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), Strings::kInvalidDictionary);
+  }
+}
+
 // A FIFO where the dictionary was (one renamed over it after the launcher
 // tested the path): opening it must not wait for a writer that never comes.
 TEST_F(LocalizedStringsTest, APipeAtThePathNeverBlocks) {

@@ -45,7 +45,10 @@ TEST(ShippedDictionariesTest, EveryTranslationIsBuilt) {
   std::error_code ec;
   for (const auto& entry :
        std::filesystem::directory_iterator(std::filesystem::u8path(shipped_folder()), ec)) {
-    folders.insert(entry.path().filename().u8string());
+    // The launcher's tests make locales of their own there while they run
+    // (launcher/test_locale_test_util.h), perhaps at the same time as this one.
+    const std::string name = entry.path().filename().u8string();
+    if (name.rfind("qarn_test_", 0) != 0) folders.insert(name);
   }
   ASSERT_FALSE(ec) << shipped_folder() << ": " << ec.message();
   const std::set<std::string> translated = translated_locales();

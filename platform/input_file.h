@@ -54,8 +54,9 @@ enum class FileBytesForm : std::uint8_t {
   kMapped,  // a private mapping, or none when the file cannot be mapped
   kRead,    // read into page-aligned memory
   // Mapped where a mapping stays readable whatever other programs do to the
-  // file (Windows refuses to cut a mapped file; on POSIX reading a mapped
-  // page beyond a new end raises a signal), otherwise read.
+  // file, otherwise read. No system here promises that: on POSIX reading a
+  // mapped page beyond a new end raises a signal, and on Windows a file on a
+  // medium that goes away raises an in-page error.
   kBest,
 };
 

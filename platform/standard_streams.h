@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -15,9 +16,11 @@ namespace platform {
 // Standard input read whole, in binary (no newline translation); nullopt on
 // a read error. Reading stops once more than `max_bytes` have come (the
 // result is longer than `max_bytes` then), so that an endless input cannot
-// fill the memory.
+// fill the memory, and when `more`, asked after each piece with the bytes
+// read so far, says no.
 std::optional<std::string> read_standard_input(
-    std::uint64_t max_bytes = std::numeric_limits<std::uint64_t>::max());
+    std::uint64_t max_bytes = std::numeric_limits<std::uint64_t>::max(),
+    const std::function<bool(const std::string&)>& more = nullptr);
 
 enum class StandardStream { kOutput, kError };
 

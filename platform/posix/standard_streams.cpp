@@ -7,7 +7,8 @@
 
 namespace platform {
 
-std::optional<std::string> read_standard_input(std::uint64_t max_bytes) {
+std::optional<std::string> read_standard_input(
+    std::uint64_t max_bytes, const std::function<bool(const std::string&)>& more) {
   std::string bytes;
   char chunk[65536];
   while (bytes.size() <= max_bytes) {
@@ -18,6 +19,7 @@ std::optional<std::string> read_standard_input(std::uint64_t max_bytes) {
       return std::nullopt;
     }
     bytes.append(chunk, static_cast<std::size_t>(n));
+    if (more && !more(bytes)) break;
   }
   return bytes;
 }

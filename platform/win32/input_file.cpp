@@ -22,8 +22,11 @@ DWORD AllocationGranularity() noexcept {
 
 }  // namespace
 
-// Windows refuses to cut a file while a view of it is mapped.
-const bool InputFile::kMappingsSurviveTruncation = true;
+// Windows refuses to cut a local file while a view of it is mapped, but a
+// mapped file on a network share or a removable medium that goes away raises
+// an in-page error on the next read of a page, and under Wine a Unix program
+// may cut a mapped file as on POSIX: no mapping is safe from other programs.
+const bool InputFile::kMappingsSurviveTruncation = false;
 
 FileBytes FileBytes::Allocate(std::size_t size) {
   if (size == 0) size = 1;

@@ -35,7 +35,7 @@ TEST(WindowsInputFileTest, AMappedFileCannotBeCut) {
   const Utf16Text wide = utf8_to_utf16(path.c_str());
   InputFile file(wide.get());
   ASSERT_TRUE(file.is_open());
-  const FileBytes mapped = file.Bytes(0, 100000, FileBytesForm::kBest);
+  const FileBytes mapped = file.Bytes(0, 100000, FileBytesForm::kMapped);
   ASSERT_TRUE(mapped);
   EXPECT_TRUE(mapped.mapped());
   const HANDLE writer = ::CreateFileW(reinterpret_cast<const wchar_t*>(wide.get()), GENERIC_WRITE,

@@ -10,7 +10,8 @@
 
 namespace platform {
 
-std::optional<std::string> read_standard_input(std::uint64_t max_bytes) {
+std::optional<std::string> read_standard_input(
+    std::uint64_t max_bytes, const std::function<bool(const std::string&)>& more) {
   // Without this the runtime turns CR LF into LF and stops at Ctrl-Z.
   if (_setmode(_fileno(stdin), _O_BINARY) == -1) return std::nullopt;
   std::string bytes;
@@ -19,6 +20,7 @@ std::optional<std::string> read_standard_input(std::uint64_t max_bytes) {
     const std::size_t n = std::fread(chunk, 1, sizeof chunk, stdin);
     bytes.append(chunk, n);
     if (n < sizeof chunk) return std::ferror(stdin) ? std::nullopt : std::optional(bytes);
+    if (more && !more(bytes)) break;
   }
   return bytes;
 }

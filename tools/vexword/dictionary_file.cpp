@@ -1,5 +1,6 @@
 #include "tools/vexword/dictionary_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <istream>
 #include <limits>
@@ -16,10 +17,9 @@
 namespace vexword {
 namespace {
 
-constexpr std::size_t kChunk = 1 << 16;
-// What DetectForm needs of a file's start: the signature, then the version,
-// selector and byte-order bytes.
-constexpr std::size_t kFormBytes = varnel_private::kBinaryVersionOffset + 4;
+// Bytes read at a time: the bound looks at each piece before the next is
+// read, so a refused input stops within one of them.
+constexpr std::size_t kChunk = std::size_t{1} << 20;
 
 // Loads in block mode; a conversion failure is recorded, not raised.
 void LoadFrom(std::istream& in, LoadedDictionary& loaded) {
@@ -78,13 +78,16 @@ std::string TooLargeMessage(const std::string& label, std::uint64_t limit) {
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& path, std::ostream& err,
-                                         std::uint64_t limit) {
+                                         std::uint64_t limit, InputKind kind) {
   std::optional<std::ifstream> file = OpenFile(path, err);
   if (!file) return std::nullopt;
   std::ifstream& in = *file;
-  // One read of the size the file has; a file that cannot seek (a pipe) or
-  // that grows meanwhile is read on in chunks until its end, or until it
-  // goes past the limit.
+  // Read in pieces that the bound looks at. Once the bound has passed the
+  // start (where a line or string it refuses would have shown), the string
+  // gets room for the size the file has; a file that cannot seek (a pipe)
+  // or that grows meanwhile is read on into a piece of its own, so that a
+  // file that has ended (the usual case) does not make the string grow to
+  // twice its size.
   std::string bytes;
   std::streamoff size = 0;
   if (in.seekg(0, std::ios::end)) size = in.tellg();
@@ -95,22 +98,39 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::ostream& 
     err << TooLargeMessage(path, limit);
     return std::nullopt;
   }
-  if (size > 0) {
-    bytes.resize(static_cast<std::size_t>(size));
-    in.read(&bytes[0], static_cast<std::streamsize>(size));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-  }
-  // Read on into a chunk of its own, so that a file that has ended (the
-  // usual case) does not make the string grow to twice its size.
-  std::string chunk(kChunk, '\0');
-  while (in.good()) {
-    in.read(&chunk[0], static_cast<std::streamsize>(kChunk));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    if (got > limit - bytes.size()) {
-      err << TooLargeMessage(path, limit);
+  const std::size_t known = size > 0 ? static_cast<std::size_t>(size) : 0;
+  constexpr std::size_t kWholeAfter = InputBound::kMostBytes + kChunk;
+  InputBound bound(kind);
+  std::string piece;
+  for (;;) {
+    const std::size_t had = bytes.size();
+    std::size_t got = 0;
+    if (had < known) {
+      if (had >= kWholeAfter && bytes.capacity() < known) bytes.reserve(known);
+      const std::size_t ask = std::min(kChunk, known - had);
+      bytes.resize(had + ask);
+      in.read(&bytes[had], static_cast<std::streamsize>(ask));
+      got = static_cast<std::size_t>(in.gcount());
+      bytes.resize(had + got);
+    } else {
+      piece.resize(kChunk);
+      in.read(&piece[0], static_cast<std::streamsize>(kChunk));
+      got = static_cast<std::size_t>(in.gcount());
+      if (got > limit - had) {
+        err << TooLargeMessage(path, limit);
+        return std::nullopt;
+      }
+      bytes.append(piece, 0, got);
+    }
+    const InputBound::Verdict verdict = bound.Scan(bytes, !in.good());
+    if (verdict == InputBound::Verdict::kRefused) {
+      err << bound.Refusal(path);
       return std::nullopt;
     }
-    bytes.append(chunk, 0, got);
+    if (verdict == InputBound::Verdict::kEnds) {
+      bytes.resize(bound.End());
+      break;
+    }
   }
   if (in.bad()) {
     err << "vexword: " << path << ": read error\n";

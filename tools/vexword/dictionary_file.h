@@ -11,6 +11,7 @@
 #include "dictionary/vexword_dictionary.h"
 #include "platform/input_file.h"
 #include "tools/vexword/dictionary_form.h"
+#include "tools/vexword/input_bound.h"
 
 namespace vexword {
 
@@ -28,10 +29,14 @@ std::uint64_t LargestInputBytes() noexcept;
 std::string OpenFailureText(const platform::OpenFailureReason& reason);
 
 // The file's bytes, or nullopt (with a message on `err`) when it cannot be
-// opened or read, or goes on past `limit` bytes (a device such as /dev/zero
-// included: reading stops there). `path` is UTF-8.
+// opened or read, goes on past `limit` bytes, or holds a line or string
+// longer than any entry (InputBound): reading stops there, so an endless
+// device costs no more than that. A text dictionary's bytes end just after
+// the zero that ends it for the engine; nothing after it is read. `path`
+// is UTF-8.
 std::optional<std::string> ReadFileBytes(const std::string& path, std::ostream& err,
-                                         std::uint64_t limit = LargestInputBytes());
+                                         std::uint64_t limit = LargestInputBytes(),
+                                         InputKind kind = InputKind::kDictionary);
 
 // The message for an input that goes on past `limit` bytes.
 std::string TooLargeMessage(const std::string& label, std::uint64_t limit);

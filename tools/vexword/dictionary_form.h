@@ -2,8 +2,11 @@
 // engine decides it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "dictionary/binary_loader.h"
 
 namespace vexword {
 
@@ -22,7 +25,11 @@ struct DictionaryForm {
   bool truncated_header = false;  // the file ends inside the header
 };
 
-// `bytes` is the file's start (25 bytes suffice) or the whole file.
+// What DetectForm needs of a file's start: the signature, then the version,
+// selector and byte-order bytes.
+constexpr std::size_t kFormBytes = varnel_private::kBinaryVersionOffset + 4;
+
+// `bytes` is the file's start (kFormBytes suffice) or the whole file.
 DictionaryForm DetectForm(const std::string& bytes);
 
 // True for the versions the engine reads (1.0, 1.5, 2.0 to 2.127).

@@ -15,8 +15,9 @@ int main(int argc, char** argv) {
       [&] {
         return vexword::RunVexword(
             platform::program_arguments(argc, argv),
-            vexword::ToolIo{streams.out(), streams.err(), [] {
-                              return platform::read_standard_input(vexword::LargestInputBytes());
+            vexword::ToolIo{streams.out(), streams.err(), [](const vexword::ReadOn& read_on) {
+                              return platform::read_standard_input(vexword::LargestInputBytes(),
+                                                                   read_on);
                             }});
       },
       streams.err());

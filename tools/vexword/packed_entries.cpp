@@ -10,26 +10,51 @@ constexpr std::size_t kBlockSize = std::size_t{8} << 20;
 
 }  // namespace
 
-varnel_private::ByteView PackedEntries::Store(const void* data, std::size_t size) {
+unsigned char* PackedEntries::Room(std::size_t size) {
   if (room_ - used_ < size || blocks_.empty()) {
     room_ = std::max(kBlockSize, size);
-    blocks_.push_back(std::make_unique<unsigned char[]>(room_));
+    // Left unset: the pages of the room a block does not use yet stay
+    // untouched, and take no memory.
+    blocks_.push_back(std::unique_ptr<unsigned char[]>(new unsigned char[room_]));
     used_ = 0;
   }
   unsigned char* at = blocks_.back().get() + used_;
-  if (size != 0) std::memcpy(at, data, size);
   used_ += size;
-  return varnel_private::ByteView{at, static_cast<std::uint32_t>(size)};
+  return at;
 }
 
 void PackedEntries::Add(const std::string& key, const std::u16string& value,
                         const std::optional<std::u16string>& extra) {
+  const std::size_t value_bytes = value.size() * 2;  // machine order
+  const std::size_t extra_bytes = extra ? extra->size() * 2 : 0;
+  unsigned char* at = Room(key.size() + value_bytes + extra_bytes);
+  if (!key.empty()) std::memcpy(at, key.data(), key.size());
+  if (value_bytes != 0) std::memcpy(at + key.size(), value.data(), value_bytes);
+  if (extra_bytes != 0) std::memcpy(at + key.size() + value_bytes, extra->data(), extra_bytes);
+  if ((count_ & (kRecordsPerChunk - 1)) == 0) {
+    records_.push_back(std::make_unique<Record[]>(kRecordsPerChunk));
+  }
+  records_.back()[count_ & (kRecordsPerChunk - 1)] = Record{
+      static_cast<std::uint32_t>(blocks_.size() - 1),
+      static_cast<std::uint32_t>(at - blocks_.back().get()),
+      static_cast<std::uint32_t>(key.size()),
+      static_cast<std::uint32_t>(value_bytes),
+      extra ? static_cast<std::uint32_t>(extra_bytes) : kNoExtra,
+  };
+  ++count_;
+}
+
+varnel_private::BinaryEntryTexts PackedEntries::Texts(std::uint32_t i) const {
+  const Record& r = records_[i >> kRecordsPerChunkBits][i & (kRecordsPerChunk - 1)];
+  const unsigned char* at = blocks_[r.block].get() + r.offset;
   varnel_private::BinaryEntryTexts texts;
-  texts.key = Store(key.data(), key.size());
-  texts.value = Store(value.data(), value.size() * 2);  // machine order
+  texts.key = varnel_private::ByteView{at, r.key_bytes};
+  texts.value = varnel_private::ByteView{at + r.key_bytes, r.value_bytes};
   // Never null, even when empty: a null view is no extra text.
-  if (extra) texts.extra = Store(extra->data(), extra->size() * 2);
-  entries_.push_back(texts);
+  if (r.extra_bytes != kNoExtra) {
+    texts.extra = varnel_private::ByteView{at + r.key_bytes + r.value_bytes, r.extra_bytes};
+  }
+  return texts;
 }
 
 }  // namespace vexword

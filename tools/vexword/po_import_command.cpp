@@ -108,7 +108,7 @@ class PoImport {
  private:
   // False when the file cannot be read.
   bool ReadAll(const std::string& po) {
-    std::optional<std::string> bytes = ReadInput(po, io_);
+    std::optional<std::string> bytes = ReadInput(po, io_, InputKind::kPo);
     if (!bytes) return false;
     LintFinding problem{};
     if (!ConvertPoToUtf8(*bytes, options_.trust_charset, problem)) {

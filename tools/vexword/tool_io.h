@@ -11,21 +11,26 @@
 
 namespace vexword {
 
+// Asked after each piece of standard input with the bytes read so far:
+// whether to read on.
+using ReadOn = std::function<bool(const std::string&)>;
+
 struct ToolIo {
   std::ostream& out;
   std::ostream& err;
-  // Standard input, read whole in binary; nullopt when it cannot be read.
-  // An input that goes on past LargestInputBytes() may stop a little after
-  // that; it is refused.
-  std::function<std::optional<std::string>()> read_standard_input;
+  // Standard input in binary, read until its end or until `read_on` says no;
+  // nullopt when it cannot be read. An input that goes on past
+  // LargestInputBytes() may stop a little after that; it is refused.
+  std::function<std::optional<std::string>(const ReadOn& read_on)> read_standard_input;
 };
 
 // The name "-" stands for standard input.
 constexpr const char* kStandardInputName = "-";
 
 // The bytes of `path` ("-": standard input), or nullopt with a message on
-// io.err.
-std::optional<std::string> ReadInput(const std::string& path, const ToolIo& io);
+// io.err; kept as InputBound keeps them for an input of that kind.
+std::optional<std::string> ReadInput(const std::string& path, const ToolIo& io,
+                                     InputKind kind = InputKind::kDictionary);
 
 // Loads `path` in block mode straight from the file, as the launcher does
 // (standard input for "-", read whole); nullopt with a message on io.err.

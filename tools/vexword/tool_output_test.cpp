@@ -92,9 +92,10 @@ TEST(VexwordMemoryTest, RunningOutOfMemoryGivesTheStatusOfTheStep) {
   }
   // Through the command line: standard input that cannot be held.
   std::ostringstream out, err;
-  const int status =
-      RunVexword({"vexword", "lint", "-"},
-                 ToolIo{out, err, []() -> std::optional<std::string> { throw std::bad_alloc(); }});
+  const int status = RunVexword({"vexword", "lint", "-"},
+                                ToolIo{out, err, [](const ReadOn&) -> std::optional<std::string> {
+                                         throw std::bad_alloc();
+                                       }});
   EXPECT_EQ(status, kExitBadInput);
   EXPECT_EQ(err.str(), "vexword: out of memory while reading the input\n");
 }
