@@ -47,23 +47,10 @@ std::string OutputFile::TemporaryName(const std::string& target, std::uint64_t r
   return target.substr(0, name_start) + "." + target.substr(name_start) + suffix;
 }
 
-namespace {
-
-// The folder part of `target` ("" for a bare name), by either separator.
-std::string FolderOf(const std::string& target) {
-  std::size_t end = target.find_last_of('/');
-  const std::size_t native = target.find_last_of(kPathSeparator);
-  if (native != std::string::npos && (end == std::string::npos || native > end)) end = native;
-  if (end == std::string::npos) return "";
-  return end == 0 ? target.substr(0, 1) : target.substr(0, end);
-}
-
-}  // namespace
-
 OutputFile::OutputFile(const std::string& target) : target_(target) {
   // Without a name nothing is left behind, however the program ends; the
   // name comes when the file is put in place.
-  switch (system::create_unnamed(FolderOf(target_), file_, temporary_)) {
+  switch (system::create_unnamed(target_, file_, temporary_)) {
     case system::Creation::kCreated:
       unnamed_ = true;
       return;
@@ -112,6 +99,8 @@ bool OutputFile::NameUnnamed() {
     if (made == system::Creation::kCreated) {
       temporary_ = name;
       unnamed_ = false;
+      // Named now: an interruption before the rename must remove it.
+      cleanup_slot_ = system::arm_interruption_cleanup(temporary_.c_str());
       return true;
     }
     if (made != system::Creation::kNameTaken) return false;

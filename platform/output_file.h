@@ -7,9 +7,25 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/output_file_calls.h"
-
 namespace platform {
+namespace system {
+
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+};
+
+// A temporary file being written: its stream, and a second handle that
+// keeps the file (and gives it a name, its target's mode, ...) once the
+// stream is closed; kNoHandle where none is needed.
+constexpr std::intptr_t kNoHandle = -1;
+struct TemporaryFile {
+  std::FILE* stream = nullptr;
+  std::intptr_t kept = kNoHandle;
+  FileIdentity identity;
+};
+
+}  // namespace system
 
 // The temporary file has no name where the system allows (Linux's O_TMPFILE):
 // nothing is left behind however the program ends, and it gets a name of its

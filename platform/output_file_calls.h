@@ -1,37 +1,24 @@
-// Internal to the platform layer (OutputFile holds a TemporaryFile): the
-// per-target calls behind OutputFile; platform/posix and platform/win32 each
-// implement all of them. Paths are UTF-8.
+// Internal to the platform layer: the per-target calls behind OutputFile;
+// platform/posix and platform/win32 each implement all of them. Paths are
+// UTF-8.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "platform/output_file.h"
+
 namespace platform {
 namespace system {
 
-struct FileIdentity {
-  std::uint64_t volume = 0;
-  std::uint64_t file = 0;
-};
-
-// A temporary file being written: its stream, and a second handle that
-// keeps the file (and gives it a name, its target's mode, ...) once the
-// stream is closed; kNoHandle where none is needed.
-constexpr std::intptr_t kNoHandle = -1;
-struct TemporaryFile {
-  std::FILE* stream = nullptr;
-  std::intptr_t kept = kNoHandle;
-  FileIdentity identity;
-};
-
 enum class Creation { kCreated, kNameTaken, kFailed, kUnsupported };
 
-// Creates a file without a name in `folder` (empty: the current folder),
-// with the permissions a new file gets, that the system removes when the
-// program ends before give_name(); `read_path` names it for reading back.
-// kUnsupported where the system or the folder's file system has none.
-Creation create_unnamed(const std::string& folder, TemporaryFile& file, std::string& read_path);
+// Creates a file without a name in the folder of `target`, with the
+// permissions a new file gets, that the system removes when the program ends
+// before give_name(); `read_path` names it for reading back. kUnsupported
+// where the system or the folder's file system has none.
+Creation create_unnamed(const std::string& target, TemporaryFile& file, std::string& read_path);
 
 // Creates `path` for writing, exclusively (never through an existing name or
 // link), with the permissions a new file gets. Where the system can, the file

@@ -10,6 +10,9 @@ Library::Library(const std::string& path) : handle_(::dlopen(path.c_str(), RTLD_
   if (handle_ == nullptr) {
     const char* reason = ::dlerror();
     failure_ = reason != nullptr ? reason : "the library cannot be loaded";
+    // dlerror names the file first; the caller names it already.
+    const std::string lead = path + ": ";
+    if (failure_.compare(0, lead.size(), lead) == 0) failure_.erase(0, lead.size());
   }
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -67,24 +68,42 @@ bool OpenStream(int fd, TemporaryFile& file) {
   return true;
 }
 
+// The process's umask, read without changing it (umask() would, for a moment
+// that other threads could see); -1 when the system does not say.
+int ProcessUmask() {
+  const int status = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (status < 0) return -1;
+  char text[4096];
+  const ssize_t got = ::read(status, text, sizeof text - 1);
+  ::close(status);
+  if (got <= 0) return -1;
+  text[got] = '\0';
+  const char* line = std::strstr(text, "\nUmask:");
+  if (line == nullptr) return -1;
+  return static_cast<int>(std::strtol(line + 7, nullptr, 8));
+}
+
 // What the kernel calls an open descriptor's file, which opens it again and
 // which linkat can give a name.
 std::string DescriptorPath(std::intptr_t fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 }  // namespace
 
-Creation create_unnamed(const std::string& folder, TemporaryFile& file, std::string& read_path) {
+Creation create_unnamed(const std::string& target, TemporaryFile& file, std::string& read_path) {
 #ifdef O_TMPFILE
   // Without O_EXCL, so that linkat may name it later. Mode 0666 less the
   // umask, as any new output file gets.
-  const int fd =
-      ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  const int fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (fd < 0) {
     // No such flag, or a file system without unnamed files.
     return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? Creation::kUnsupported
                                                                      : Creation::kFailed;
   }
   if (!OpenStream(fd, file)) return Creation::kFailed;
+  // Kernels before 6.0 leave the umask out of an unnamed file's mode on file
+  // systems without ACLs: apply it here.
+  const int mask = ProcessUmask();
+  if (mask >= 0) ::fchmod(static_cast<int>(file.kept), 0666 & ~static_cast<mode_t>(mask));
   read_path = DescriptorPath(file.kept);
   // Without /proc the file can neither be read back nor named.
   if (::access(read_path.c_str(), F_OK) != 0) {
@@ -94,7 +113,7 @@ Creation create_unnamed(const std::string& folder, TemporaryFile& file, std::str
   }
   return Creation::kCreated;
 #else
-  (void)folder;
+  (void)target;
   (void)file;
   (void)read_path;
   return Creation::kUnsupported;
@@ -121,8 +140,8 @@ bool close_to_disk(TemporaryFile& file) {
 }
 
 Creation give_name(const TemporaryFile& file, const char* path) {
-  if (::linkat(AT_FDCWD, DescriptorPath(file.kept).c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW) ==
-      0) {
+  const std::string descriptor = DescriptorPath(file.kept);
+  if (::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0) {
     return Creation::kCreated;
   }
   return errno == EEXIST ? Creation::kNameTaken : Creation::kFailed;

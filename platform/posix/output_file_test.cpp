@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/output_file_calls.h"
+#include "platform/paths.h"
 #include "platform/scratch_folder_test_util.h"
 
 namespace platform {
@@ -99,6 +101,42 @@ TEST(PosixOutputFileTest, AnEndedWriterLeavesNoTemporaryFile) {
       GTEST_SKIP() << "this file system has no unnamed files";
     }
     EXPECT_TRUE(scratch.names().empty()) << scratch.names().front();
+  }
+}
+
+// The named form, which file systems without unnamed files get: a name
+// that exists, a link included, is never written through, and an interrupted
+// program removes the file it armed the clean-up for.
+TEST(PosixOutputFileTest, NamedTemporaryFilesAreExclusiveAndCleanedUp) {
+  ScratchFolder scratch;
+  const std::string taken = scratch / ".taken.tmp";
+  ScratchFolder::write_file(taken, "kept");
+  const std::string link = scratch / ".link.tmp";
+  ASSERT_EQ(::symlink(taken.c_str(), link.c_str()), 0);
+  for (const std::string& path : {taken, link}) {
+    system::TemporaryFile file;
+    EXPECT_EQ(system::create_exclusive(path.c_str(), file), system::Creation::kNameTaken) << path;
+  }
+  EXPECT_EQ(ScratchFolder::read_file(taken), "kept");
+
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal_number);
+    const std::string path = scratch / ".named.tmp";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      system::TemporaryFile file;
+      if (system::create_exclusive(path.c_str(), file) != system::Creation::kCreated) ::_exit(2);
+      std::fputs("partial", file.stream);
+      std::fflush(file.stream);
+      if (system::arm_interruption_cleanup(path.c_str()) < 0) ::_exit(4);
+      ::raise(signal_number);
+      ::_exit(3);  // not reached: the signal ends the child
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    EXPECT_FALSE(path_exists(path.c_str()));
   }
 }
 

@@ -15,7 +15,12 @@ Library::Library(const std::string& path) {
     return;
   }
   handle_ = ::LoadLibraryW(as_wide(wide.get()));
-  if (handle_ == nullptr) failure_ = system_message(::GetLastError());
+  if (handle_ != nullptr) return;
+  failure_ = system_message(::GetLastError());
+  // Some of these messages name the file as an insert ("%1 is not a valid
+  // Win32 application"), which the system leaves to the caller.
+  const std::size_t insert = failure_.find("%1");
+  if (insert != std::string::npos) failure_.replace(insert, 2, path);
 }
 
 Library::~Library() {
