@@ -1,0 +1,15 @@
+// The version-2 body of a binary dictionary (versions 2.0 to 2.127): one
+// block of arrays and pools, and the key index a file may carry after it.
+#pragma once
+
+#include "dictionary/binary_field_reader.h"
+#include "dictionary/dictionary_table.h"
+
+namespace varnel_private {
+
+// Reads the body that follows the header into a fresh slot of the table's
+// block store and merges it; false when the file is damaged (the reader
+// holds why, and the caller drops the slot).
+bool LoadVersion2(FieldReader& in, DictionaryTable& table, bool big);
+
+}  // namespace varnel_private
