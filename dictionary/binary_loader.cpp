@@ -21,7 +21,8 @@ bool HasByteOrderMarker(std::uint8_t major, std::uint8_t minor) noexcept {
 
 namespace {
 
-LoadStatus ReadBinaryDictionary(ByteSource& stream, DictionaryTable& table) {
+LoadStatus ReadBinaryDictionary(ByteSource& stream, DictionaryTable& table,
+                                CarriedIndexReport* index) {
   FieldReader in(stream);
   char signature[kBinarySignatureLength];
   std::uint8_t major = 0;
@@ -42,7 +43,7 @@ LoadStatus ReadBinaryDictionary(ByteSource& stream, DictionaryTable& table) {
       std::uint8_t marker = 0;
       if (in.U8(&marker, "byte-order marker")) big = (marker & 1u) != 0;
     }
-    if (in.ok()) LoadVersion2(in, table, big);
+    if (in.ok()) LoadVersion2(in, table, big, index);
     table.Blocks().DropPendingBlock();  // a refused block leaves nothing behind
   } else if (minor == 5) {
     LoadVersion15(in, table, selector);
@@ -55,7 +56,12 @@ LoadStatus ReadBinaryDictionary(ByteSource& stream, DictionaryTable& table) {
 }  // namespace
 
 LoadStatus LoadBinaryDictionary(ByteSource& stream, DictionaryTable& table) {
-  LoadStatus status = ReadBinaryDictionary(stream, table);
+  return LoadBinaryDictionary(stream, table, nullptr);
+}
+
+LoadStatus LoadBinaryDictionary(ByteSource& stream, DictionaryTable& table,
+                                CarriedIndexReport* index) {
+  LoadStatus status = ReadBinaryDictionary(stream, table, index);
   if (status.IsCorruption()) table.MarkNotLoaded();
   return status;
 }

@@ -2,13 +2,13 @@
 
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "dictionary/block_merge.h"
 #include "dictionary/key_hash.h"
+#include "dictionary/key_index_agreement.h"
 #include "dictionary/key_index_trailer.h"
 
 namespace varnel_private {
@@ -264,30 +264,51 @@ bool ReadExtras(FieldReader& in, EntryBlock& block, bool big) {
   return true;
 }
 
-// The key index the file carries after its layout, when it is there, whole,
-// undamaged and made for this block's keys on a machine whose hash agrees;
-// otherwise none, and the load builds the index itself. Only a source that
-// tells its size is looked at: the trailer must end the file exactly.
-std::optional<KeyIndex> ReadCarriedIndex(FieldReader& in, const EntryBlock& block,
-                                         const std::vector<std::uint32_t>& locals, bool big) {
+// Checks the key index the file carries after its layout, when asked to:
+// whether it is there, whole, undamaged, made for this block's keys on a
+// machine whose hash agrees, and in agreement with the entries. Loads never
+// take it over: checking that it answers as the layout does costs more than
+// building the index (hashing every key either way), and an index that is
+// built cannot disagree. Only a source that tells its size is looked at: the
+// trailer must end the file exactly.
+void InspectCarriedIndex(FieldReader& in, const EntryBlock& block,
+                         const std::vector<std::uint32_t>& locals, bool big,
+                         CarriedIndexReport& report) {
+  using Outcome = CarriedIndexReport::Outcome;
   const std::uint64_t left = in.Left();
-  if (!block.has_keys || left < KeyIndexTrailerSize(0)) return std::nullopt;
+  report.offset = in.offset();
+  if (!block.has_keys || left < KeyIndexTrailerSize(0)) return;
   unsigned char head_bytes[kKeyIndexHeadBytes];
+  if (!in.Optional(head_bytes, sizeof head_bytes) ||
+      std::memcmp(head_bytes, kKeyIndexMarker, kKeyIndexMarkerLength) != 0) {
+    return;
+  }
+  const auto refuse = [&report](Outcome outcome, std::string reason) {
+    report.outcome = outcome;
+    report.reason = std::move(reason);
+  };
   KeyIndexTrailerHead head;
-  if (!in.Optional(head_bytes, sizeof head_bytes) || !DecodeKeyIndexHead(head_bytes, big, &head) ||
-      head.count != block.count || head.numbers != locals.size() ||
-      KeyIndexTrailerSize(head.slots) != left ||
+  if (!DecodeKeyIndexHead(head_bytes, big, &head)) {
+    return refuse(Outcome::kOtherMachine, "made by another version or for another hash");
+  }
+  if (head.count != block.count || head.numbers != locals.size()) {
+    return refuse(Outcome::kDamaged, "made for another block (" + std::to_string(head.count) +
+                                         " entries, " + std::to_string(head.numbers) + " listed)");
+  }
+  if (KeyIndexTrailerSize(head.slots) != left ||
       std::uint64_t{head.slots} > SIZE_MAX / sizeof(KeyIndex::Item)) {
-    return std::nullopt;
+    return refuse(Outcome::kDamaged, "its size does not fit the end of the file");
   }
   KeyIndex::Slots slots;
   slots.resize(head.slots);
   const std::size_t slot_bytes = slots.size() * sizeof(KeyIndex::Item);
   static_assert(sizeof(KeyIndex::Item) == 8, "slots are read as stored");
   unsigned char tail[kKeyIndexTailBytes];
-  if (!in.Optional(slots.data(), slot_bytes) || !in.Optional(tail, sizeof tail) ||
-      DecodeTrailerU64(tail, big) != KeyIndexChecksum(head_bytes, slots.data(), slot_bytes)) {
-    return std::nullopt;
+  if (!in.Optional(slots.data(), slot_bytes) || !in.Optional(tail, sizeof tail)) {
+    return refuse(Outcome::kDamaged, "it ends early");
+  }
+  if (DecodeTrailerU64(tail, big) != KeyIndexChecksum(head_bytes, slots.data(), slot_bytes)) {
+    return refuse(Outcome::kDamaged, "its checksum does not match");
   }
   IndexedKeys keys;
   keys.count = block.count;
@@ -297,16 +318,19 @@ std::optional<KeyIndex> ReadCarriedIndex(FieldReader& in, const EntryBlock& bloc
   keys.key_pool_size = block.key_pool.size();
   keys.locals = locals.data();
   keys.local_count = locals.size();
-  if (KeyDigest(keys) != head.digest) return std::nullopt;
+  if (KeyDigest(keys) != head.digest) {
+    return refuse(Outcome::kDamaged, "it was made for other keys (stale)");
+  }
   if (big != kHostIsBigEndian) SwapSlots(slots);
-  KeyIndex index;
-  if (!index.Adopt(std::move(slots), locals.size(), block.count)) return std::nullopt;
-  return index;
+  // Checksum and digest are unkeyed: anyone can make them fit.
+  std::string disagreement = KeyIndexDisagreement(slots, keys);
+  if (!disagreement.empty()) return refuse(Outcome::kDisagrees, std::move(disagreement));
+  report.outcome = Outcome::kAgrees;
 }
 
 }  // namespace
 
-bool LoadVersion2(FieldReader& in, DictionaryTable& table, bool big) {
+bool LoadVersion2(FieldReader& in, DictionaryTable& table, bool big, CarriedIndexReport* report) {
   if (!ReadVersion2Header(in, table, big)) return false;
   FastArray& store = table.Blocks();
   EntryBlock& block = store.PrepareBlockSlot();
@@ -318,10 +342,10 @@ bool LoadVersion2(FieldReader& in, DictionaryTable& table, bool big) {
       !ReadExtras(in, block, big)) {
     return false;
   }
-  // Only an empty store can take an index made for this block alone.
-  std::optional<KeyIndex> carried;
-  if (store.Total() == 0) carried = ReadCarriedIndex(in, block, locals, big);
-  MergePendingBlock(store, block, head.file_base, locals, carried ? &*carried : nullptr);
+  // An index made for this block alone fits only a store that holds nothing
+  // else.
+  if (report != nullptr && store.Total() == 0) InspectCarriedIndex(in, block, locals, big, *report);
+  MergePendingBlock(store, block, head.file_base, locals);
   table.SetStoreVersion(DictionaryTable::kBlockMajor, DictionaryTable::kBlockMinor);
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include "dictionary/binary_fixture_test_util.h"
 #include "dictionary/binary_writer.h"
+#include "dictionary/key_index_forgery_test_util.h"
 #include "tools/vexword/dictionary_file.h"
 #include "tools/vexword/dictionary_lint.h"
 #include "tools/vexword/test_files_test_util.h"
@@ -183,6 +184,38 @@ TEST_F(VexwordCommandsTest, ExtraOwnersOutOfOrderAreNamedNotDropped) {
 
   const Outcome po = Vexword({"export-po", file, scratch_ / "owners.po"});
   EXPECT_NE(po.err.find("does not load cleanly"), std::string::npos) << po.err;
+}
+
+// A key index that passes every checksum but names another entry of a key
+// than the layout does (the second of two, or one that no index record
+// lists): get and dump answer as the layout alone, lint and check name the
+// index as an error.
+TEST_F(VexwordCommandsTest, ForgedKeyIndexChangesNoAnswerAndIsAnError) {
+  using varnel_private::fixture::Forgery;
+  for (const Forgery how : {Forgery::kSecondOfTwo, Forgery::kUnlisted}) {
+    const std::string label = how == Forgery::kSecondOfTwo ? "second of two" : "unlisted";
+    const std::string file = testing::WriteFile(
+        scratch_, "forged.vdct",
+        varnel_private::fixture::ForgedIndexFile("/qarn/k", u"Genuine text", u"Forged text", how,
+                                                 {{"/qarn/other", u"o", std::nullopt}}));
+    const Outcome get = Vexword({"get", file, "/qarn/k"});
+    EXPECT_EQ(get.status, 0) << label << get.err;
+    EXPECT_EQ(get.out, "Genuine text\n") << label;
+    EXPECT_EQ(Vexword({"get", file, "/qarn/other"}).out, "o\n") << label;
+    EXPECT_EQ(Vexword({"get", file, "/qarn/none"}).status, kExitFindings) << label;
+
+    const Outcome dump = Vexword({"dump", file});
+    EXPECT_NE(dump.out.find("\"$$$/qarn/k=Genuine text\""), std::string::npos) << label << dump.out;
+
+    for (const char* command : {"lint", "check"}) {
+      const Outcome r = Vexword({command, file});
+      EXPECT_EQ(r.status, kExitFindings) << label << " " << command << r.out;
+      EXPECT_NE(r.out.find("error: the key index at byte "), std::string::npos)
+          << label << " " << command << r.out;
+      EXPECT_NE(r.out.find("does not answer as the entries do"), std::string::npos)
+          << label << " " << command << r.out;
+    }
+  }
 }
 
 // Compile writes from the loaded store's texts; the entry writer from
