@@ -186,6 +186,31 @@ TEST_F(VexwordCommandsTest, ExtraOwnersOutOfOrderAreNamedNotDropped) {
   EXPECT_NE(po.err.find("does not load cleanly"), std::string::npos) << po.err;
 }
 
+// get answers the same from a compiled file with its key index (which it
+// reads only in part) as from the same file without it: hits, a present
+// empty value, defaults, absent keys, in either byte order.
+TEST_F(VexwordCommandsTest, GetAnswersAlikeWithAndWithoutTheKeyIndex) {
+  const char* const keys[] = {"/a",  "$$$/a", "/b",      "/e", "/e=fallback",
+                              "/no", "/no=R", "/a=gone", "$x", "/A"};
+  for (const bool big : {false, true}) {
+    std::vector<std::string> files;
+    for (const bool index : {false, true}) {
+      const std::string out = scratch_ / (std::string(index ? "indexed" : "plain") + ".bin");
+      std::vector<std::string> args = {"compile", text_, out};
+      if (big) args.push_back("--big-endian");
+      if (index) args.push_back("--index");
+      ASSERT_EQ(Vexword(args).status, 0);
+      files.push_back(out);
+    }
+    for (const char* key : keys) {
+      const Outcome plain = Vexword({"get", files[0], key});
+      const Outcome indexed = Vexword({"get", files[1], key});
+      EXPECT_EQ(indexed.status, plain.status) << key << (big ? " big" : "");
+      EXPECT_EQ(indexed.out, plain.out) << key << (big ? " big" : "");
+    }
+  }
+}
+
 // A key index that passes every checksum but names another entry of a key
 // than the layout does (the second of two, or one that no index record
 // lists): get and dump answer as the layout alone, lint and check name the
