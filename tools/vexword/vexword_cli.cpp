@@ -61,7 +61,7 @@ void DeclareCompile(CLI::App& command, Arguments& a) {
   command.add_flag("--force", a.compile.force,
                    "write even when IN has errors (the entries the engine loaded)");
   command.add_flag("--index", a.compile.index,
-                   "append a key index that loads take over instead of building one");
+                   "append a key index, from which get reads one key in a few small reads");
 }
 
 void DeclareSourceOption(CLI::App& command, Arguments& a) {
