@@ -41,16 +41,17 @@ std::optional<LintedInput> ReadAndLint(const std::string& in_path, const ToolIo&
   {
     std::optional<std::string> bytes = ReadInput(in_path, io);
     if (!bytes) return std::nullopt;
+    // The form is told once: the lint and the load take it as it is.
     form = DetectForm(*bytes);
-    findings = LintWithoutLoading(*bytes);
+    findings = LintWithoutLoading(*bytes, form);
     // Standard input and pipes can be read only once; a regular file is
     // loaded from its stream as the launcher loads it, once its bytes are
     // gone.
     if (in_path == kStandardInputName || !platform::is_regular_file(in_path.c_str())) {
-      input = LoadDictionary(*bytes);
+      input = LoadDictionary(*bytes, form);
     }
   }
-  if (!input) input = LoadDictionaryFile(in_path, io.err);
+  if (!input) input = LoadDictionaryFile(in_path, io.err, form);
   if (!input) return std::nullopt;
   AddEngineVerdict(form, input->dictionary.IsLoaded() && input->failure.empty(), findings);
   return LintedInput{std::move(*input), std::move(findings)};
@@ -95,9 +96,8 @@ struct WrittenFile {
 // Writes the entries that look-ups reach to `file`; the exit status when
 // they cannot be stored or written.
 std::optional<int> WriteEntries(LoadedDictionary& loaded, const std::string& label,
-                                varnel_private::BinaryWriteOptions options,
-                                OutputFileStream& file, const ToolIo& io,
-                                WrittenFile& written) {
+                                varnel_private::BinaryWriteOptions options, OutputFileStream& file,
+                                const ToolIo& io, WrittenFile& written) {
   const varnel_private::DictionaryTable& table = *loaded.dictionary.Table();
   const varnel_private::FastArray& store = table.Blocks();
   const std::vector<varnel_private::EntryNumber> numbers = varnel_private::ReachableEntries(store);
@@ -116,8 +116,7 @@ std::optional<int> WriteEntries(LoadedDictionary& loaded, const std::string& lab
   return ProducingOutput([&]() -> std::optional<int> {
     const varnel_private::BinaryDictionaryWriter writer(count, entries);
     if (!writer.Storable()) {
-      io.err << "vexword: the entries of " << label
-             << " cannot be stored in a binary dictionary\n";
+      io.err << "vexword: the entries of " << label << " cannot be stored in a binary dictionary\n";
       return kExitFindings;
     }
     if (!file.IsOpen() || !writer.Write(file.Stream(), options) || !file.Close()) {

@@ -384,9 +384,9 @@ std::vector<LintFinding> LintFindings(const std::string& bytes) {
   return LintDictionary(bytes).findings;
 }
 
-std::vector<LintFinding> LintWithoutLoading(const std::string& bytes) {
+std::vector<LintFinding> LintWithoutLoading(const std::string& bytes, const DictionaryForm& form) {
   DictionaryReport report;
-  report.form = DetectForm(bytes);
+  report.form = form;
   LintInto(bytes, report);
   return std::move(report.findings);
 }
