@@ -211,6 +211,23 @@ TEST_F(VexwordCommandsTest, GetAnswersAlikeWithAndWithoutTheKeyIndex) {
   }
 }
 
+// A key index damaged after it was written (its checksum no longer fits) is
+// a warning: loads never read it, and get finds no key through it that the
+// file does not hold.
+TEST_F(VexwordCommandsTest, DamagedKeyIndexIsAWarning) {
+  const std::string compiled = scratch_ / "indexed.bin";
+  ASSERT_EQ(Vexword({"compile", text_, compiled, "--index"}).status, 0);
+  std::string bytes = ScratchFolder::read_file(compiled);
+  bytes[bytes.size() - 20] = static_cast<char>(bytes[bytes.size() - 20] ^ 0x40);  // a slot
+  const std::string damaged = testing::WriteFile(scratch_, "damaged.bin", bytes);
+  const Outcome lint = Vexword({"lint", damaged});
+  EXPECT_EQ(lint.status, 0) << lint.out;
+  EXPECT_NE(lint.out.find("warning: the key index at byte "), std::string::npos) << lint.out;
+  EXPECT_NE(lint.out.find("its checksum does not match"), std::string::npos) << lint.out;
+  EXPECT_EQ(Vexword({"get", damaged, "/b"}).out, "x\ny\n");
+  EXPECT_EQ(Vexword({"lint", compiled}).out.find("key index"), std::string::npos);
+}
+
 // A key index that passes every checksum but names another entry of a key
 // than the layout does (the second of two, or one that no index record
 // lists): get and dump answer as the layout alone, lint and check name the
