@@ -171,7 +171,8 @@ TEST(InputFileTest, ReadsAtAnOffset) {
     std::string read(c.count, '\0');
     EXPECT_EQ(file.ReadAt(c.offset, &read[0], read.size()), c.got) << c.offset;
     if (c.got > 0) {
-      EXPECT_EQ(read.substr(0, static_cast<std::size_t>(c.got)), bytes.substr(c.offset, c.count))
+      EXPECT_EQ(read.substr(0, static_cast<std::size_t>(c.got)),
+                bytes.substr(static_cast<std::size_t>(c.offset), c.count))
           << c.offset;
     }
   }
