@@ -248,6 +248,7 @@ TEST_F(VexwordCommandsTest, ForgedKeyIndexChangesNoAnswerAndIsAnError) {
 
     const Outcome dump = Vexword({"dump", file});
     EXPECT_NE(dump.out.find("\"$$$/qarn/k=Genuine text\""), std::string::npos) << label << dump.out;
+    EXPECT_EQ(dump.out.find("Forged text"), std::string::npos) << label << dump.out;
 
     for (const char* command : {"lint", "check"}) {
       const Outcome r = Vexword({command, file});
