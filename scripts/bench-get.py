@@ -143,7 +143,7 @@ def size_label(n):
     return f"{n // 1000000}M" if n >= 1000000 else f"{n // 1000}k"
 
 
-def section(rows, cpu, pairs):
+def section(rows, cpu, pairs, load):
     lines = [BEGIN, "", "### `vexword get` on an indexed file, whole process", "",
              f"`vexword get FILE KEY` on a `vexword compile --index` binary of the benchmarks' "
              f"catalog against `qarn_gettext_get` (bench/gettext_get.c: a small C program that "
@@ -154,7 +154,13 @@ def section(rows, cpu, pairs):
              f"process to its end. Medians, with the range over the pairs; the ratio is the "
              f"median of the pair-by-pair ratios, with their range and quartiles. Target: at "
              f"most {TARGET}×. `scripts/bench-get.py` measures it "
-             f"(`--sizes=10000,100000,1000000,10000000`).", "",
+             f"(`--sizes=10000,100000,1000000,10000000`); load average {load} when it "
+             f"began.", "",
+             "The lookup reads about twenty small pieces of the file at their offsets (the "
+             "header, the block's counts and index records, the trailer's head, one run of "
+             "slots, the candidate's key, a binary search in its bucket's index record, its "
+             "value), so its cost hardly grows with the file; most of both processes is the "
+             "start of a process.", "",
              "| Entries | File | vexword get | gettext | Ratio (range; quartiles) | Verdict |",
              "|---:|---:|---:|---:|---:|---|"]
     for r in rows:
@@ -196,6 +202,8 @@ def main():
     parser.add_argument("--markdown", help="docs/benchmarks.md: its `get` section is replaced")
     args = parser.parse_args()
     os.sched_setaffinity(0, {args.cpu})  # the peers inherit it: nothing starts in front of them
+    with open("/proc/loadavg") as f:
+        load = " / ".join(f.read().split()[:3])
     rows = []
     for n in (int(s) for s in args.sizes.split(",")):
         folder = os.path.join(args.data, "get", str(n))
@@ -209,9 +217,9 @@ def main():
               f"{quartiles(row['ratios'])})", flush=True)
     if args.out:
         with open(args.out, "w") as f:
-            json.dump({"cpu": args.cpu, "rows": rows}, f)
+            json.dump({"cpu": args.cpu, "load": load, "rows": rows}, f)
     if args.markdown:
-        write_markdown(args.markdown, section(rows, args.cpu, args.pairs))
+        write_markdown(args.markdown, section(rows, args.cpu, args.pairs, load))
         print(f"bench-get: wrote the get section of {args.markdown}")
 
 
