@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <string>
 
 #include "dictionary/byte_source.h"
 #include "dictionary/dictionary_table.h"
@@ -35,5 +36,27 @@ bool HasByteOrderMarker(std::uint8_t major, std::uint8_t minor) noexcept;
 // unknown version (the flag is left alone).
 LoadStatus LoadBinaryDictionary(ByteSource& in, DictionaryTable& table);
 LoadStatus LoadBinaryDictionary(std::istream& in, DictionaryTable& table);
+
+// The key index a version-2 file may carry after its layout
+// (key_index_trailer.h), checked against the entries. A load never takes it
+// over: the store's index is built from the layout, so a trailer cannot
+// change an answer of a load; readers that answer from the trailer alone
+// rely on this check having passed.
+struct CarriedIndexReport {
+  enum class Outcome : std::uint8_t {
+    kNone,          // no index follows the layout (or it was not looked at)
+    kAgrees,        // it answers every lookup as the layout does
+    kOtherMachine,  // another trailer version, or a hash that differs here
+    kDamaged,       // cut, checksum or digest wrong: made for other bytes
+    kDisagrees,     // it fits its checksums but would answer otherwise
+  };
+  Outcome outcome = Outcome::kNone;
+  std::uint64_t offset = 0;  // where it starts in the file
+  std::string reason;        // why it was not taken
+};
+
+LoadStatus LoadBinaryDictionary(ByteSource& in, DictionaryTable& table, CarriedIndexReport* index);
+LoadStatus LoadBinaryDictionary(std::istream& in, DictionaryTable& table,
+                                CarriedIndexReport* index);
 
 }  // namespace varnel_private

@@ -23,9 +23,9 @@ struct BinaryEntry {
 struct BinaryWriteOptions {
   ByteOrder order = ByteOrder::kLittleEndian;  // kBigEndian gives a big-endian file
   std::string header_text;
-  // Appends the key index a load into an empty store takes over, after the
-  // layout's last field (key_index_trailer.h); without it the file is the
-  // layout alone.
+  // Appends the key index of the block after the layout's last field
+  // (key_index_trailer.h), for lookups that read only the bytes they need;
+  // without it the file is the layout alone.
   bool key_index = false;
 };
 

@@ -5,7 +5,7 @@
 namespace varnel_private {
 
 void MergePendingBlock(FastArray& store, EntryBlock& block, std::uint32_t file_base,
-                       std::vector<std::uint32_t>& indexed_locals, KeyIndex* carried) {
+                       std::vector<std::uint32_t>& indexed_locals) {
   block.live = block.count;
   if (block.has_keys) {
     for (std::size_t m = 0; m < block.key_lengths.size(); ++m) {
@@ -29,7 +29,7 @@ void MergePendingBlock(FastArray& store, EntryBlock& block, std::uint32_t file_b
     }
     indexed_locals.resize(kept);
   }
-  store.FinishPendingBlock(indexed_locals, carried);
+  store.FinishPendingBlock(indexed_locals);
 }
 
 }  // namespace varnel_private

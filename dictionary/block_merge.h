@@ -14,9 +14,8 @@ namespace varnel_private {
 // order. The live count is recomputed from the key lengths (the file's own is not trusted). A
 // stand-alone file (base 0) over existing entries gives its keys that already exist to those
 // entries and leaves them out of the index. Then the block is finished (dropped when nothing in it
-// is live). `carried`, when given, is an index of exactly those numbers that an empty store takes
-// over instead of building one.
+// is live).
 void MergePendingBlock(FastArray& store, EntryBlock& block, std::uint32_t file_base,
-                       std::vector<std::uint32_t>& indexed_locals, KeyIndex* carried = nullptr);
+                       std::vector<std::uint32_t>& indexed_locals);
 
 }  // namespace varnel_private

@@ -2,7 +2,7 @@
 
 #include <cstring>
 #include <new>
-#include <typeinfo>
+#include <optional>
 
 #include "dictionary/code_page_conversion.h"
 #include "dictionary/unit_scan.h"
@@ -72,7 +72,7 @@ void DictionaryReader::ReadBytes(ByteSource& source, char* buffer, std::uint32_t
 
 UnicodeReader::~UnicodeReader() = default;
 
-TextForm UnicodeReader::Form() const noexcept { return TextForm::kUtf16Little; }
+std::optional<TextForm> UnicodeReader::Form() const noexcept { return TextForm::kUtf16Little; }
 
 bool UnicodeReader::ReadUnit(platform::utf16_char& unit) {
   char bytes[2] = {0, 0};
@@ -84,10 +84,11 @@ bool UnicodeReader::ReadUnit(platform::utf16_char& unit) {
 }
 
 const platform::utf16_char* UnicodeReader::ReadLine() {
-  // A reader of its own byte order goes through ReadUnit.
-  const std::type_info& type = typeid(*this);
-  if (type == typeid(UnicodeReader)) return ReadLineOfBytes(false);
-  if (type == typeid(ByteSwapUnicodeReader)) return ReadLineOfBytes(true);
+  // A reader that makes its units itself says so by its form: it goes
+  // through ReadUnit.
+  const std::optional<TextForm> form = Form();
+  if (form == TextForm::kUtf16Little) return ReadLineOfBytes(false);
+  if (form == TextForm::kUtf16Big) return ReadLineOfBytes(true);
   return ReadLineOfUnits();
 }
 
@@ -151,7 +152,7 @@ const platform::utf16_char* UnicodeReader::ReadLineOfBytes(bool big_endian) {
 
 ByteSwapUnicodeReader::~ByteSwapUnicodeReader() = default;
 
-TextForm ByteSwapUnicodeReader::Form() const noexcept { return TextForm::kUtf16Big; }
+std::optional<TextForm> ByteSwapUnicodeReader::Form() const noexcept { return TextForm::kUtf16Big; }
 
 bool ByteSwapUnicodeReader::ReadUnit(platform::utf16_char& unit) {
   if (UnicodeReader::ReadUnit(unit)) return true;
@@ -164,7 +165,7 @@ MultibyteReader::MultibyteReader(ByteSource& source)
 
 MultibyteReader::~MultibyteReader() = default;
 
-TextForm MultibyteReader::Form() const noexcept { return TextForm::kMultibyte; }
+std::optional<TextForm> MultibyteReader::Form() const noexcept { return TextForm::kMultibyte; }
 
 const platform::utf16_char* MultibyteReader::ReadLine() {
   const char* bytes = nullptr;

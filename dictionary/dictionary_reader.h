@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <optional>
 
 #include "dictionary/byte_source.h"
 #include "dictionary/wide_buffer.h"
@@ -32,8 +33,12 @@ class DictionaryReader {
   // The line is this reader's buffer, valid until the next call.
   virtual const platform::utf16_char* ReadLine() = 0;
 
-  // The encoding this reader reads.
-  virtual TextForm Form() const noexcept = 0;
+  // The encoding this reader reads, as the engine's own reader of that form
+  // reads it (kMultibyte comes only from a MultibyteReader): its lines may
+  // then be read straight from the source. None for a reader that makes its
+  // units itself (one that overrides ReadUnit says so here): its lines then
+  // come unit by unit through ReadUnit.
+  virtual std::optional<TextForm> Form() const noexcept = 0;
 
   // Units of the last line returned, terminator excluded.
   std::uint32_t LineLength() const noexcept;
@@ -63,7 +68,7 @@ class UnicodeReader : public DictionaryReader {
   ~UnicodeReader() override;
 
   const platform::utf16_char* ReadLine() override;
-  TextForm Form() const noexcept override;
+  std::optional<TextForm> Form() const noexcept override;
   // True at the end of input: no complete unit (a lone trailing byte is
   // dropped), or a zero unit.
   virtual bool ReadUnit(platform::utf16_char& unit);
@@ -81,7 +86,7 @@ class ByteSwapUnicodeReader : public UnicodeReader {
   using UnicodeReader::UnicodeReader;
   ~ByteSwapUnicodeReader() override;
 
-  TextForm Form() const noexcept override;
+  std::optional<TextForm> Form() const noexcept override;
   bool ReadUnit(platform::utf16_char& unit) override;
 };
 
@@ -94,7 +99,7 @@ class MultibyteReader : public DictionaryReader {
 
   // Raises KtErrException when a line cannot be converted.
   const platform::utf16_char* ReadLine() override;
-  TextForm Form() const noexcept override;
+  std::optional<TextForm> Form() const noexcept override;
   // The next line's bytes before conversion, with the stream moved exactly
   // as ReadLine moves it; false at the end of input. Valid until the stream
   // is read again.

@@ -128,7 +128,7 @@ TEST(DictionaryReaderTest, LinesOfEachEncoding) {
     const TextForm form = c.type == typeid(MultibyteReader) ? TextForm::kMultibyte
                           : c.type == typeid(UnicodeReader) ? TextForm::kUtf16Little
                                                             : TextForm::kUtf16Big;
-    EXPECT_EQ(reader->Form(), form);
+    EXPECT_EQ(reader->Form(), std::optional<TextForm>(form));
     EXPECT_EQ(ReadAll(*reader), c.lines);
   }
 }
@@ -282,10 +282,11 @@ TEST(DictionaryReaderTest, ReadLineTakesNoByteBeyondItsLine) {
   }
 }
 
-// A reader of its own: ReadLine goes through its ReadUnit.
+// A reader of its own: ReadLine goes through its ReadUnit, as its form says.
 class UpperCaseReader : public UnicodeReader {
  public:
   using UnicodeReader::UnicodeReader;
+  std::optional<TextForm> Form() const noexcept override { return std::nullopt; }
   bool ReadUnit(platform::utf16_char& unit) override {
     const bool end = UnicodeReader::ReadUnit(unit);
     if (!end && unit >= u'a' && unit <= u'z') unit = static_cast<platform::utf16_char>(unit - 32);

@@ -447,8 +447,7 @@ bool FastArray::ReplaceDuplicate(const unsigned char* key, std::uint32_t key_len
   return number != kNoEntry && SetValue(value, value_bytes, number);
 }
 
-void FastArray::FinishPendingBlock(const std::vector<std::uint32_t>& indexed_locals,
-                                   KeyIndex* carried) {
+void FastArray::FinishPendingBlock(const std::vector<std::uint32_t>& indexed_locals) {
   if (pending_ == nullptr) return;
   if (pending_->live == 0 || pending_->count == 0) {
     pending_.reset();
@@ -458,14 +457,10 @@ void FastArray::FinishPendingBlock(const std::vector<std::uint32_t>& indexed_loc
   const EntryBlock& block = *pending_;
   // A block without keys has entries that no key finds: nothing to index.
   const std::size_t indexed = block.has_keys ? indexed_locals.size() : 0;
-  // An index made for the block alone fits only an empty store, whose
-  // numbers are the block's local ones.
-  const bool take_carried = carried != nullptr && total_ == 0 && index_.Size() == 0 &&
-                            indexed != 0 && carried->Size() == indexed;
   // Hashed in key order, which reads the key pool front to back; the listed
   // order (by bucket) would jump about in it.
   BlockArray<std::uint32_t> hashes;
-  if (indexed != 0 && !take_carried) {
+  if (indexed != 0) {
     hashes.resize(block.count);
     for (std::uint32_t local = 0; local < block.count; ++local) {
       hashes[local] = KeyIndex::FullHash(KeyOf(block, local), block.key_lengths[local]);
@@ -475,15 +470,10 @@ void FastArray::FinishPendingBlock(const std::vector<std::uint32_t>& indexed_loc
   ReserveMore(blocks_, 1);
   ReserveMore(bases_, 1);
   // Nothing below allocates.
-  if (take_carried) {
-    std::swap(index_, *carried);
-    index_carried_ = true;
-  } else {
-    index_.InsertBatch(indexed, [&](std::size_t i) {
-      const std::uint32_t local = indexed_locals[i];
-      return KeyIndex::Item{hashes[local], base + local};
-    });
-  }
+  index_.InsertBatch(indexed, [&](std::size_t i) {
+    const std::uint32_t local = indexed_locals[i];
+    return KeyIndex::Item{hashes[local], base + local};
+  });
   pending_->base = base;
   total_ += pending_->count;
   live_ += pending_->live;

@@ -86,12 +86,8 @@ class FastArray : public RefCountObj {
   // Keeps the pending block when it has live entries: its base becomes
   // Total(), the listed local numbers (each below its count) enter the index
   // in order, and Total() and LiveCount() grow. Otherwise the block is
-  // dropped and nothing is indexed. An empty store takes `carried`, when
-  // given, as its index instead: it must hold exactly the listed numbers.
-  void FinishPendingBlock(const std::vector<std::uint32_t>& indexed_locals,
-                          KeyIndex* carried = nullptr);
-  // Whether the index was taken over from a file rather than built.
-  bool IndexCarried() const noexcept { return index_carried_; }
+  // dropped and nothing is indexed.
+  void FinishPendingBlock(const std::vector<std::uint32_t>& indexed_locals);
 
   // --- Lookups that read the stored texts in place. ---------------------
 
@@ -147,7 +143,6 @@ class FastArray : public RefCountObj {
   std::uint32_t total_ = 0;
   std::uint32_t live_ = 0;
   KeyIndex index_;
-  bool index_carried_ = false;
   std::vector<EntryBlock> blocks_;
   // Each block's base, searched instead of the blocks themselves.
   std::vector<EntryNumber> bases_;

@@ -25,24 +25,6 @@ void KeyIndex::Reserve(std::size_t count) {
   if (capacity != slots_.size()) Rehash(capacity);
 }
 
-bool KeyIndex::Adopt(Slots&& slots, std::size_t size, std::uint32_t number_limit) noexcept {
-  const std::size_t n = slots.size();
-  if (n < 16 || (n & (n - 1)) != 0 || size > n / 2 || number_limit == kEmpty) return false;
-  // Items in range and empty slots must make up every slot. Two counts of
-  // comparisons: a loop the compiler vectorises, with no branch that the
-  // random pattern of taken slots would mispredict.
-  std::size_t in_range = 0;
-  std::size_t empty = 0;
-  for (const Item& slot : slots) {
-    in_range += static_cast<std::size_t>(slot.number < number_limit);
-    empty += static_cast<std::size_t>(slot.number == kEmpty);
-  }
-  if (in_range != size || empty != n - size) return false;
-  slots_.swap(slots);
-  size_ = size;
-  return true;
-}
-
 void KeyIndex::Insert(std::uint32_t hash, std::uint32_t number) {
   Reserve(size_ + 1);
   Place(slots_, Item{hash, number});

@@ -131,14 +131,6 @@ class KeyIndex {
   std::size_t Size() const noexcept { return size_; }
   const Slots& SlotArray() const noexcept { return slots_; }
 
-  // Takes over slots laid out elsewhere (an index that a file carries), in
-  // place of this index's own. False, and nothing changed, unless they are
-  // a power of two in number (at least 16), exactly `size` of them hold an
-  // item, at most half are taken (so every probe ends at an empty slot) and
-  // every number is below `number_limit`. Whether the hashes fit the keys is
-  // not checked: lookups compare keys, so a wrong one only misses.
-  bool Adopt(Slots&& slots, std::size_t size, std::uint32_t number_limit) noexcept;
-
  private:
   static constexpr std::size_t kPrefetchAhead = 16;
   static constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;

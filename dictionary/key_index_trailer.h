@@ -1,6 +1,7 @@
 // The key index a binary file may carry after the last field of its layout,
-// so that a load into an empty store takes the index over instead of
-// hashing every key. Readers of the layout stop before it and never see it.
+// so that one lookup can read the few bytes it needs instead of the whole
+// file. Readers of the layout stop before it and never see it; loads build
+// their own index from the layout.
 //
 // Layout (every number in the file's byte order):
 //   0   8     marker "VxKeyIdx"
@@ -18,6 +19,8 @@
 // It ends the file. The checksum tells damage from a good trailer; the
 // digest tells a trailer kept when the block's keys changed; the probe tells
 // a machine whose hash gives other values (the hash reads machine words).
+// All three are unkeyed: they find accidents, not forgery
+// (key_index_agreement.h checks that the slots answer as the layout does).
 #pragma once
 
 #include <cstddef>

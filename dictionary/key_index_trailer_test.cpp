@@ -12,6 +12,7 @@
 #include "dictionary/binary_writer.h"
 #include "dictionary/bulk_hash.h"
 #include "dictionary/file_stream.h"
+#include "dictionary/key_index_forgery_test_util.h"
 #include "dictionary/vexword_dictionary.h"
 #include "platform/scratch_folder_test_util.h"
 
@@ -41,12 +42,15 @@ std::string Written(const std::vector<BinaryEntry>& entries, bool big, bool inde
 struct Loaded {
   DictionaryTable table{true};
   LoadStatus status;
+  CarriedIndexReport index;
 };
 
-// Into `table` as it is (empty unless the caller filled it).
+// Into `table` as it is (empty unless the caller filled it), the trailer
+// checked.
 void LoadInto(Loaded& loaded, const std::string& bytes) {
   std::istringstream in(bytes);
-  loaded.status = LoadBinaryDictionary(in, loaded.table);
+  loaded.index = CarriedIndexReport();
+  loaded.status = LoadBinaryDictionary(in, loaded.table, &loaded.index);
 }
 
 std::u16string Get(DictionaryTable& table, const std::string& key) {
@@ -66,46 +70,13 @@ void ExpectLookups(DictionaryTable& table, const std::vector<BinaryEntry>& entri
   }
 }
 
-// The index a load of the fixture's layout would build.
-KeyIndex IndexOf(const fixture::V2Fields& f) {
-  KeyIndex index;
-  index.ReserveMore(f.record_entries.size());
-  for (const std::uint32_t local : f.record_entries) {
-    const auto* key =
-        reinterpret_cast<const unsigned char*>(f.key_pool.data()) + f.key_offsets[local];
-    index.Insert(KeyIndex::FullHash(key, f.key_lengths[local]), local);
-  }
-  return index;
-}
+using fixture::IndexOf;
+using fixture::TrailerFor;
 
-// A little-endian trailer for the fixture's keys, with `index`'s slots or
-// the given ones (checksummed as if a writer made them).
-std::string TrailerFor(const fixture::V2Fields& f, const KeyIndex& index,
-                       const KeyIndex::Slots* slots = nullptr) {
-  std::vector<std::uint16_t> key_lengths(f.key_lengths.begin(), f.key_lengths.end());
-  IndexedKeys keys;
-  keys.count = f.count;
-  keys.key_offsets = f.key_offsets.data();
-  keys.key_lengths = key_lengths.data();
-  keys.key_pool = f.key_pool.data();
-  keys.key_pool_size = f.key_pool.size();
-  keys.locals = f.record_entries.data();
-  keys.local_count = f.record_entries.size();
-  std::vector<unsigned char> bytes = EncodeKeyIndexTrailer(index, keys, false);
-  if (slots != nullptr) {
-    unsigned char* at = bytes.data() + kKeyIndexHeadBytes;
-    for (const KeyIndex::Item& slot : *slots) {
-      for (int i = 0; i < 4; ++i) *at++ = static_cast<unsigned char>(slot.hash >> (8 * i));
-      for (int i = 0; i < 4; ++i) *at++ = static_cast<unsigned char>(slot.number >> (8 * i));
-    }
-    const std::uint64_t sum =
-        KeyIndexChecksum(bytes.data(), bytes.data() + kKeyIndexHeadBytes, 8 * slots->size());
-    for (int i = 0; i < 8; ++i) *at++ = static_cast<unsigned char>(sum >> (8 * i));
-  }
-  return std::string(bytes.begin(), bytes.end());
+// Whether the trailer was found to answer as the layout does.
+bool Carried(const Loaded& loaded) {
+  return loaded.index.outcome == CarriedIndexReport::Outcome::kAgrees;
 }
-
-bool Carried(const Loaded& loaded) { return loaded.table.Blocks().IndexCarried(); }
 
 struct Fixture {
   const char* name;
@@ -137,7 +108,7 @@ TEST(KeyIndexTrailerTest, PlainFileIsTheLayoutAloneAndTheIndexFollowsIt) {
   }
 }
 
-TEST(KeyIndexTrailerTest, IndexedFileLoadsToTheSameLookupsWithoutBuilding) {
+TEST(KeyIndexTrailerTest, IndexedFileLoadsToTheSameLookupsAndItsIndexAgrees) {
   for (const Fixture& f : kFixtures) {
     const auto entries = Entries(f.count, f.extras);
     for (const bool big : {false, true}) {
@@ -164,7 +135,7 @@ TEST(KeyIndexTrailerTest, IndexedFileLoadsToTheSameLookupsWithoutBuilding) {
   }
 }
 
-// From a file, mapped (as on Windows) or read, the index is taken over.
+// From a file, mapped (as on Windows) or read, the index is checked.
 TEST(KeyIndexTrailerTest, IndexedFileOnDiskLoadsMappedOrRead) {
   const auto entries = Entries(250, true);
   platform::testing::ScratchFolder scratch;
@@ -175,10 +146,11 @@ TEST(KeyIndexTrailerTest, IndexedFileOnDiskLoadsMappedOrRead) {
       const platform::Utf16Text wide = platform::utf8_to_utf16(path.c_str());
       varnel::ifstream in(wide.get(), form);
       ASSERT_TRUE(in.is_open());
-      VexwordDictionary dictionary(true);
-      dictionary.Load(&in);
-      DictionaryTable& table = *dictionary.Table();
-      EXPECT_TRUE(table.Blocks().IndexCarried()) << big;
+      DictionaryTable table(true);
+      CarriedIndexReport report;
+      EXPECT_TRUE(LoadBinaryDictionary(in, table, &report).ok());
+      EXPECT_EQ(report.outcome, CarriedIndexReport::Outcome::kAgrees)
+          << big << " " << report.reason;
       ExpectLookups(table, entries, big ? "file, big" : "file, little");
     }
   }
@@ -284,9 +256,10 @@ TEST(KeyIndexTrailerTest, StaleIndexIsDetected) {
 }
 
 // A trailer whose checksum and digest fit but whose slots lie: numbers past
-// the block, too many or too few items, no empty slot. Such an index is
-// refused; one whose hashes lie is taken and only makes lookups miss.
-TEST(KeyIndexTrailerTest, ForgedSlotsAreRefusedOrHarmless) {
+// the block, too many or too few items, no empty slot, wrong hashes, an item
+// no probe reaches, an entry twice. The check names the index as disagreeing,
+// and lookups answer as the layout does.
+TEST(KeyIndexTrailerTest, ForgedSlotsDisagreeAndNeverChangeAnAnswer) {
   std::vector<fixture::V2Entry> layout;
   for (int i = 0; i < 6; ++i) layout.push_back({"k" + std::to_string(i), u"v", std::nullopt});
   const fixture::V2Fields fields = fixture::Version2Fields(layout);
@@ -325,7 +298,32 @@ TEST(KeyIndexTrailerTest, ForgedSlotsAreRefusedOrHarmless) {
        [](KeyIndex::Slots& s) {
          for (auto& slot : s) slot.hash ^= 0x5A5A5A5Au;
        },
-       true},
+       false},
+      {"one hash wrong",
+       [](KeyIndex::Slots& s) {
+         for (auto& slot : s) {
+           if (slot.number == 3) slot.hash ^= 1;
+         }
+       },
+       false},
+      {"an item beyond an empty slot from its hash",
+       [](KeyIndex::Slots& s) {
+         for (std::size_t i = 0; i + 2 < s.size(); ++i) {
+           if (s[i].number != KeyIndex::kEmpty && s[i + 1].number == KeyIndex::kEmpty &&
+               s[i + 2].number == KeyIndex::kEmpty) {
+             std::swap(s[i], s[i + 2]);
+             return;
+           }
+         }
+       },
+       false},
+      {"an entry twice, another left out",
+       [](KeyIndex::Slots& s) {
+         for (auto& slot : s) {
+           if (slot.number == 4) slot.number = 5;
+         }
+       },
+       false},
   };
   for (const Case& c : cases) {
     KeyIndex::Slots slots = good.SlotArray();
@@ -333,15 +331,49 @@ TEST(KeyIndexTrailerTest, ForgedSlotsAreRefusedOrHarmless) {
     Loaded loaded;
     LoadInto(loaded, file + TrailerFor(fields, good, &slots));
     EXPECT_EQ(Carried(loaded), c.taken) << c.name;
-    EXPECT_TRUE(loaded.status.ok()) << c.name;
-    for (int i = 0; i < 6; ++i) {
-      const std::u16string found = Get(loaded.table, "k" + std::to_string(i));
-      if (std::string(c.name) == "hashes wrong") {
-        EXPECT_EQ(found, u"<absent>") << c.name;
-      } else {
-        EXPECT_EQ(found, u"v") << c.name;
-      }
+    if (!c.taken) {
+      EXPECT_EQ(loaded.index.outcome, CarriedIndexReport::Outcome::kDisagrees) << c.name;
+      EXPECT_FALSE(loaded.index.reason.empty()) << c.name;
     }
+    EXPECT_TRUE(loaded.status.ok()) << c.name;
+    for (int i = 0; i < 6; ++i)
+      EXPECT_EQ(Get(loaded.table, "k" + std::to_string(i)), u"v") << c.name;
+  }
+}
+
+// Trailers that pass every checksum and name another entry of the key than
+// the layout does: the second of two entries of one key, or one that no
+// index record lists. Loads answer as the layout alone; the check says why
+// the index disagrees.
+TEST(KeyIndexTrailerTest, ForgedIndexCannotChangeWhichEntryAKeyFinds) {
+  const std::vector<fixture::V2Entry> others = {{"/qarn/other", u"o", std::nullopt},
+                                                {"/qarn/more", u"m", std::nullopt}};
+  const struct {
+    const char* name;
+    fixture::Forgery how;
+    const char* reason;
+  } cases[] = {
+      {"second of two", fixture::Forgery::kSecondOfTwo, "of the same key"},
+      {"unlisted", fixture::Forgery::kUnlisted, "which no index record lists"},
+  };
+  for (const auto& c : cases) {
+    const std::string file =
+        fixture::ForgedIndexFile("/qarn/k", u"Genuine text", u"Forged text", c.how, others);
+    Loaded loaded;
+    LoadInto(loaded, file);
+    EXPECT_TRUE(loaded.status.ok()) << c.name;
+    EXPECT_EQ(loaded.index.outcome, CarriedIndexReport::Outcome::kDisagrees) << c.name;
+    EXPECT_NE(loaded.index.reason.find(c.reason), std::string::npos)
+        << c.name << ": " << loaded.index.reason;
+    EXPECT_EQ(Get(loaded.table, "/qarn/k"), u"Genuine text") << c.name;
+    EXPECT_EQ(Get(loaded.table, "/qarn/other"), u"o") << c.name;
+
+    // As the launcher loads it: through the dictionary handle, unchecked.
+    VexwordDictionary dictionary(true);
+    std::istringstream in(file);
+    dictionary.Load(&in);
+    EXPECT_TRUE(dictionary.IsLoaded()) << c.name;
+    EXPECT_EQ(Get(*dictionary.Table(), "/qarn/k"), u"Genuine text") << c.name;
   }
 }
 

@@ -45,8 +45,13 @@ void LoadTextBlocks(DictionaryTable& table, std::istream& stream, TextForm form,
 }
 
 LoadStatus LoadBinaryDictionary(std::istream& in, DictionaryTable& table) {
+  return LoadBinaryDictionary(in, table, nullptr);
+}
+
+LoadStatus LoadBinaryDictionary(std::istream& in, DictionaryTable& table,
+                                CarriedIndexReport* index) {
   StreamByteSource source(in);
-  return LoadBinaryDictionary(source, table);
+  return LoadBinaryDictionary(source, table, index);
 }
 
 void VexwordDictionary::Load(std::istream* stream) {

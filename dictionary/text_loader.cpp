@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <type_traits>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -413,16 +413,10 @@ void LoadTextBlocks(DictionaryTable& table, ByteSource& source, TextForm form,
 
 void LoadTextLines(DictionaryTable& table, DictionaryReader& reader) {
   ByteSource& stream = reader.Source();
-  if (table.IsBlockMode()) {
-    const std::type_info& type = typeid(reader);
-    if (type == typeid(MultibyteReader)) return LoadTextBlocks(table, stream, TextForm::kMultibyte);
-    if (type == typeid(UnicodeReader)) return LoadTextBlocks(table, stream, TextForm::kUtf16Little);
-    if (type == typeid(ByteSwapUnicodeReader)) {
-      return LoadTextBlocks(table, stream, TextForm::kUtf16Big);
-    }
-  }
+  const std::optional<TextForm> form = reader.Form();
+  if (table.IsBlockMode() && form) return LoadTextBlocks(table, stream, *form);
   LineScratch scratch;
-  if (typeid(reader) == typeid(MultibyteReader)) {
+  if (form == TextForm::kMultibyte) {
     // Multibyte lines are parsed from their bytes, converting only what
     // must be converted.
     auto& multibyte = static_cast<MultibyteReader&>(reader);

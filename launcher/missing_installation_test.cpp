@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "dictionary/key_index_forgery_test_util.h"
 #include "dictionary/text_fixture_test_util.h"
 #include "launcher/test_locale_test_util.h"
 #include "platform/paths.h"
@@ -232,6 +233,21 @@ TEST(MissingInstallationTextTest, DictionaryWithoutTheTextGivesTheMissingKeyText
                        u"\"$$$/qarn/provisioning/EULA=licence\"\r\n"));
   EXPECT_EQ(missing_installation_text("Updater", lacking.name()), kMissingKey);
   EXPECT_EQ(missing_installation_text("", lacking.name()), kMissingKey);
+}
+
+// A binary dictionary whose key index passes every checksum but names
+// another entry of the key than the layout does: the box shows the layout's
+// text.
+TEST(MissingInstallationTextTest, KeyIndexOfTheFileNeverChangesTheText) {
+  using varnel_private::fixture::Forgery;
+  for (const Forgery how : {Forgery::kSecondOfTwo, Forgery::kUnlisted}) {
+    TestLocale locale;
+    locale.write(varnel_private::fixture::ForgedIndexFile(
+        "/qarn/provisioning/EULA", u"Genuine text", u"Forged text", how,
+        {{"/qarn/provisioning/Default", u"default", std::nullopt}}));
+    EXPECT_EQ(missing_installation_text("EULA", locale.name()), "Genuine text");
+    EXPECT_EQ(missing_installation_text("Update", locale.name()), "default");
+  }
 }
 
 TEST(MissingInstallationTextTest, LocaleCannotReachOutsideItsFolder) {

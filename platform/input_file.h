@@ -85,6 +85,10 @@ class InputFile {
   std::int64_t Read(void* out, std::size_t count) noexcept;
   // Moves the file position; false when the file is not open or refuses.
   bool Seek(std::uint64_t offset) noexcept;
+  // Reads up to `count` bytes from `offset`, wherever the file position is
+  // (which the read may move); the number read (fewer only at the end of
+  // the file), or -1 when the file is not open or a read fails.
+  std::int64_t ReadAt(std::uint64_t offset, void* out, std::size_t count) noexcept;
 
   // `count` bytes from `offset` held in memory in the form asked; none when
   // the file is not open, the range lies beyond the file's size, or a read

@@ -153,6 +153,33 @@ TEST(InputFileTest, ReadsSeeksAndKnowsItsSize) {
   EXPECT_TRUE(moved.is_open());
 }
 
+// Reads at an offset: whole, short at the end, nothing beyond it, and
+// nothing from a file that is not open.
+TEST(InputFileTest, ReadsAtAnOffset) {
+  ScratchFolder scratch;
+  const std::string path = scratch / "at.vdct";
+  const std::string bytes = pattern(70000);
+  ScratchFolder::write_file(path, bytes);
+  InputFile file = open_file(path);
+  ASSERT_TRUE(file.is_open());
+  const struct {
+    std::uint64_t offset;
+    std::size_t count;
+    std::int64_t got;
+  } cases[] = {{0, 10, 10}, {65530, 100, 100}, {69995, 10, 5}, {70000, 4, 0}, {1u << 20, 4, 0}};
+  for (const auto& c : cases) {
+    std::string read(c.count, '\0');
+    EXPECT_EQ(file.ReadAt(c.offset, &read[0], read.size()), c.got) << c.offset;
+    if (c.got > 0) {
+      EXPECT_EQ(read.substr(0, static_cast<std::size_t>(c.got)),
+                bytes.substr(static_cast<std::size_t>(c.offset), c.count))
+          << c.offset;
+    }
+  }
+  char byte = 0;
+  EXPECT_EQ(InputFile().ReadAt(0, &byte, 1), -1);
+}
+
 TEST(InputFileTest, OnlyRegularFilesOpen) {
   ScratchFolder scratch;
   for (const std::string& path : {scratch / "missing.vdct", scratch.path(), std::string()}) {

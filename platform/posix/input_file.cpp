@@ -81,6 +81,26 @@ bool InputFile::Seek(std::uint64_t offset) noexcept {
   return ::lseek(Descriptor(handle_), static_cast<off_t>(offset), SEEK_SET) != -1;
 }
 
+std::int64_t InputFile::ReadAt(std::uint64_t offset, void* out, std::size_t count) noexcept {
+  constexpr std::size_t kMaxRead = std::size_t{1} << 30;
+  if (!is_open() || count > kMaxRead ||
+      offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) - count) {
+    return -1;
+  }
+  std::size_t got = 0;
+  while (got < count) {
+    const ssize_t n = ::pread(Descriptor(handle_), static_cast<char*>(out) + got, count - got,
+                              static_cast<off_t>(offset + got));
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<std::int64_t>(got);
+}
+
 FileBytes InputFile::Map(std::uint64_t offset, std::size_t count) noexcept {
   const std::uint64_t start = offset / kPage * kPage;
   const auto lead = static_cast<std::size_t>(offset - start);

@@ -83,6 +83,32 @@ bool InputFile::Seek(std::uint64_t offset) noexcept {
   return ::SetFilePointerEx(HandleOf(handle_), to, nullptr, FILE_BEGIN) != 0;
 }
 
+std::int64_t InputFile::ReadAt(std::uint64_t offset, void* out, std::size_t count) noexcept {
+  constexpr std::size_t kMaxRead = std::size_t{1} << 30;
+  if (!is_open() || count > kMaxRead ||
+      offset > static_cast<std::uint64_t>(std::numeric_limits<LONGLONG>::max()) - count) {
+    return -1;
+  }
+  std::size_t got = 0;
+  while (got < count) {
+    // On a handle opened for synchronous reads the offset in the OVERLAPPED
+    // says where to read, and the call waits for the bytes.
+    const std::uint64_t at = offset + got;
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(at);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD n = 0;
+    if (!::ReadFile(HandleOf(handle_), static_cast<char*>(out) + got,
+                    static_cast<DWORD>(count - got), &n, &where)) {
+      if (::GetLastError() == ERROR_HANDLE_EOF) break;
+      return -1;
+    }
+    if (n == 0) break;
+    got += n;
+  }
+  return static_cast<std::int64_t>(got);
+}
+
 FileBytes InputFile::Map(std::uint64_t offset, std::size_t count) noexcept {
   const std::uint64_t granularity = AllocationGranularity();
   const std::uint64_t start = offset / granularity * granularity;

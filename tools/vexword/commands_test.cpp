@@ -6,6 +6,7 @@
 
 #include "dictionary/binary_fixture_test_util.h"
 #include "dictionary/binary_writer.h"
+#include "dictionary/key_index_forgery_test_util.h"
 #include "tools/vexword/dictionary_file.h"
 #include "tools/vexword/dictionary_lint.h"
 #include "tools/vexword/test_files_test_util.h"
@@ -183,6 +184,81 @@ TEST_F(VexwordCommandsTest, ExtraOwnersOutOfOrderAreNamedNotDropped) {
 
   const Outcome po = Vexword({"export-po", file, scratch_ / "owners.po"});
   EXPECT_NE(po.err.find("does not load cleanly"), std::string::npos) << po.err;
+}
+
+// get answers the same from a compiled file with its key index (which it
+// reads only in part) as from the same file without it: hits, a present
+// empty value, defaults, absent keys, in either byte order.
+TEST_F(VexwordCommandsTest, GetAnswersAlikeWithAndWithoutTheKeyIndex) {
+  const char* const keys[] = {"/a",  "$$$/a", "/b",      "/e", "/e=fallback",
+                              "/no", "/no=R", "/a=gone", "$x", "/A"};
+  for (const bool big : {false, true}) {
+    std::vector<std::string> files;
+    for (const bool index : {false, true}) {
+      const std::string out = scratch_ / (std::string(index ? "indexed" : "plain") + ".bin");
+      std::vector<std::string> args = {"compile", text_, out};
+      if (big) args.push_back("--big-endian");
+      if (index) args.push_back("--index");
+      ASSERT_EQ(Vexword(args).status, 0);
+      files.push_back(out);
+    }
+    for (const char* key : keys) {
+      const Outcome plain = Vexword({"get", files[0], key});
+      const Outcome indexed = Vexword({"get", files[1], key});
+      EXPECT_EQ(indexed.status, plain.status) << key << (big ? " big" : "");
+      EXPECT_EQ(indexed.out, plain.out) << key << (big ? " big" : "");
+    }
+  }
+}
+
+// A key index damaged after it was written (its checksum no longer fits) is
+// a warning: loads never read it, and get finds no key through it that the
+// file does not hold.
+TEST_F(VexwordCommandsTest, DamagedKeyIndexIsAWarning) {
+  const std::string compiled = scratch_ / "indexed.bin";
+  ASSERT_EQ(Vexword({"compile", text_, compiled, "--index"}).status, 0);
+  std::string bytes = ScratchFolder::read_file(compiled);
+  bytes[bytes.size() - 20] = static_cast<char>(bytes[bytes.size() - 20] ^ 0x40);  // a slot
+  const std::string damaged = testing::WriteFile(scratch_, "damaged.bin", bytes);
+  const Outcome lint = Vexword({"lint", damaged});
+  EXPECT_EQ(lint.status, 0) << lint.out;
+  EXPECT_NE(lint.out.find("warning: the key index at byte "), std::string::npos) << lint.out;
+  EXPECT_NE(lint.out.find("its checksum does not match"), std::string::npos) << lint.out;
+  EXPECT_EQ(Vexword({"get", damaged, "/b"}).out, "x\ny\n");
+  EXPECT_EQ(Vexword({"lint", compiled}).out.find("key index"), std::string::npos);
+}
+
+// A key index that passes every checksum but names another entry of a key
+// than the layout does (the second of two, or one that no index record
+// lists): get and dump answer as the layout alone, lint and check name the
+// index as an error.
+TEST_F(VexwordCommandsTest, ForgedKeyIndexChangesNoAnswerAndIsAnError) {
+  using varnel_private::fixture::Forgery;
+  for (const Forgery how : {Forgery::kSecondOfTwo, Forgery::kUnlisted}) {
+    const std::string label = how == Forgery::kSecondOfTwo ? "second of two" : "unlisted";
+    const std::string file = testing::WriteFile(
+        scratch_, "forged.vdct",
+        varnel_private::fixture::ForgedIndexFile("/qarn/k", u"Genuine text", u"Forged text", how,
+                                                 {{"/qarn/other", u"o", std::nullopt}}));
+    const Outcome get = Vexword({"get", file, "/qarn/k"});
+    EXPECT_EQ(get.status, 0) << label << get.err;
+    EXPECT_EQ(get.out, "Genuine text\n") << label;
+    EXPECT_EQ(Vexword({"get", file, "/qarn/other"}).out, "o\n") << label;
+    EXPECT_EQ(Vexword({"get", file, "/qarn/none"}).status, kExitFindings) << label;
+
+    const Outcome dump = Vexword({"dump", file});
+    EXPECT_NE(dump.out.find("\"$$$/qarn/k=Genuine text\""), std::string::npos) << label << dump.out;
+    EXPECT_EQ(dump.out.find("Forged text"), std::string::npos) << label << dump.out;
+
+    for (const char* command : {"lint", "check"}) {
+      const Outcome r = Vexword({command, file});
+      EXPECT_EQ(r.status, kExitFindings) << label << " " << command << r.out;
+      EXPECT_NE(r.out.find("error: the key index at byte "), std::string::npos)
+          << label << " " << command << r.out;
+      EXPECT_NE(r.out.find("does not answer as the entries do"), std::string::npos)
+          << label << " " << command << r.out;
+    }
+  }
 }
 
 // Compile writes from the loaded store's texts; the entry writer from

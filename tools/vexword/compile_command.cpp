@@ -41,16 +41,17 @@ std::optional<LintedInput> ReadAndLint(const std::string& in_path, const ToolIo&
   {
     std::optional<std::string> bytes = ReadInput(in_path, io);
     if (!bytes) return std::nullopt;
+    // The form is told once: the lint and the load take it as it is.
     form = DetectForm(*bytes);
-    findings = LintWithoutLoading(*bytes);
+    findings = LintWithoutLoading(*bytes, form);
     // Standard input and pipes can be read only once; a regular file is
     // loaded from its stream as the launcher loads it, once its bytes are
     // gone.
     if (in_path == kStandardInputName || !platform::is_regular_file(in_path.c_str())) {
-      input = LoadDictionary(*bytes);
+      input = LoadDictionary(*bytes, form);
     }
   }
-  if (!input) input = LoadDictionaryFile(in_path, io.err);
+  if (!input) input = LoadDictionaryFile(in_path, io.err, form);
   if (!input) return std::nullopt;
   AddEngineVerdict(form, input->dictionary.IsLoaded() && input->failure.empty(), findings);
   return LintedInput{std::move(*input), std::move(findings)};

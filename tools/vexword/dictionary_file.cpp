@@ -139,17 +139,22 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::ostream& 
   return std::optional<std::string>(std::move(bytes));
 }
 
-std::optional<LoadedDictionary> LoadDictionaryFile(const std::string& path, std::ostream& err) {
+std::optional<LoadedDictionary> LoadDictionaryFile(const std::string& path, std::ostream& err,
+                                                   const std::optional<DictionaryForm>& form) {
   std::optional<std::ifstream> file = OpenFile(path, err);
   if (!file) return std::nullopt;
   std::ifstream& in = *file;
   LoadedDictionary loaded;
-  std::string start(kFormBytes, '\0');
-  in.read(&start[0], static_cast<std::streamsize>(start.size()));
-  start.resize(static_cast<std::size_t>(in.gcount()));
-  loaded.form = DetectForm(start);
-  in.clear();
-  in.seekg(0);
+  if (form) {
+    loaded.form = *form;
+  } else {
+    std::string start(kFormBytes, '\0');
+    in.read(&start[0], static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<std::size_t>(in.gcount()));
+    loaded.form = DetectForm(start);
+    in.clear();
+    in.seekg(0);
+  }
   LoadFrom(in, loaded);
   if (in.bad()) {
     err << "vexword: " << path << ": read error\n";
@@ -158,9 +163,10 @@ std::optional<LoadedDictionary> LoadDictionaryFile(const std::string& path, std:
   return loaded;
 }
 
-LoadedDictionary LoadDictionary(const std::string& bytes) {
+LoadedDictionary LoadDictionary(const std::string& bytes,
+                                const std::optional<DictionaryForm>& form) {
   LoadedDictionary loaded;
-  loaded.form = DetectForm(bytes);
+  loaded.form = form ? *form : DetectForm(bytes);
   ViewBuffer view(bytes);
   std::istream stream(&view);
   LoadFrom(stream, loaded);

@@ -51,11 +51,15 @@ struct LoadedDictionary {
 // Loads the file in block mode straight from its stream, as the launcher
 // does, with no copy of the file in memory; nullopt (with a message on
 // `err`) when it cannot be opened or a read fails. A conversion failure is
-// recorded as by LoadDictionary.
-std::optional<LoadedDictionary> LoadDictionaryFile(const std::string& path, std::ostream& err);
+// recorded as by LoadDictionary. `form`, when the caller has detected it
+// already, is taken as the file's form.
+std::optional<LoadedDictionary> LoadDictionaryFile(
+    const std::string& path, std::ostream& err,
+    const std::optional<DictionaryForm>& form = std::nullopt);
 
 // Loads the bytes in block mode. A conversion failure is recorded, not
-// raised; the entries read before it stay.
-LoadedDictionary LoadDictionary(const std::string& bytes);
+// raised; the entries read before it stay. `form` as above.
+LoadedDictionary LoadDictionary(const std::string& bytes,
+                                const std::optional<DictionaryForm>& form = std::nullopt);
 
 }  // namespace vexword

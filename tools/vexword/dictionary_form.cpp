@@ -26,7 +26,8 @@ DictionaryForm DetectForm(const std::string& bytes) {
   {
     const std::unique_ptr<varnel_private::DictionaryReader> reader =
         varnel_private::CreateReader(stream);
-    switch (reader->Form()) {
+    // The engine's own readers always tell their form.
+    switch (reader->Form().value_or(varnel_private::TextForm::kMultibyte)) {
       case varnel_private::TextForm::kUtf16Big:
         form.encoding = TextEncoding::kUtf16BigEndian;
         break;

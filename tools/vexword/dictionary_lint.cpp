@@ -271,6 +271,31 @@ void LintLine(const TextLine& line, KeyLines& keys, std::vector<LintFinding>& fi
   keys.Add(key, line.number);
 }
 
+// A key index after the layout that fits its checksums but would answer
+// otherwise than the entries is an error: loads build their own index, but a
+// lookup that reads only what it needs (vexword get) answers hits from it.
+void LintCarriedIndex(const varnel_private::CarriedIndexReport& index,
+                      std::vector<LintFinding>& findings) {
+  using Outcome = varnel_private::CarriedIndexReport::Outcome;
+  const std::string where = "the key index at byte " + std::to_string(index.offset);
+  switch (index.outcome) {
+    case Outcome::kDisagrees:
+      findings.push_back({0, Severity::kError,
+                          where + " does not answer as the entries do (" + index.reason +
+                              "); recompile the file"});
+      break;
+    case Outcome::kDamaged:
+      findings.push_back({0, Severity::kWarning,
+                          where + " is damaged or stale and goes unused (" + index.reason +
+                              "); recompile the file"});
+      break;
+    case Outcome::kNone:
+    case Outcome::kAgrees:
+    case Outcome::kOtherMachine:
+      break;
+  }
+}
+
 void LintBinary(const std::string& bytes, const DictionaryForm& form,
                 std::vector<LintFinding>& findings) {
   if (!IsKnownBinaryVersion(form)) {
@@ -283,12 +308,15 @@ void LintBinary(const std::string& bytes, const DictionaryForm& form,
   ViewBuffer view(bytes);
   std::istream stream(&view);
   try {
-    const varnel_private::LoadStatus status = varnel_private::LoadBinaryDictionary(stream, table);
+    varnel_private::CarriedIndexReport index;
+    const varnel_private::LoadStatus status =
+        varnel_private::LoadBinaryDictionary(stream, table, &index);
     if (!status.ok()) {
       findings.push_back({0, Severity::kError,
                           "the binary dictionary is damaged, the engine refuses it: " +
                               status.reason() + " at byte " + std::to_string(status.offset())});
     }
+    LintCarriedIndex(index, findings);
   } catch (const varnel_private::KtErrException& e) {
     findings.push_back(
         {0, Severity::kError, std::string("text conversion failed (") + e.what() + ")"});
@@ -356,9 +384,9 @@ std::vector<LintFinding> LintFindings(const std::string& bytes) {
   return LintDictionary(bytes).findings;
 }
 
-std::vector<LintFinding> LintWithoutLoading(const std::string& bytes) {
+std::vector<LintFinding> LintWithoutLoading(const std::string& bytes, const DictionaryForm& form) {
   DictionaryReport report;
-  report.form = DetectForm(bytes);
+  report.form = form;
   LintInto(bytes, report);
   return std::move(report.findings);
 }

@@ -64,8 +64,9 @@ std::vector<LintFinding> LintFindings(const std::string& bytes);
 // For a caller that loads the bytes itself, after freeing them: the same
 // findings without the engine's verdict on the bytes, which AddEngineVerdict
 // then adds. The bytes are not loaded, and no line or key is kept longer
-// than it takes to look at it.
-std::vector<LintFinding> LintWithoutLoading(const std::string& bytes);
+// than it takes to look at it. `form` is DetectForm(bytes), which the caller
+// has made already.
+std::vector<LintFinding> LintWithoutLoading(const std::string& bytes, const DictionaryForm& form);
 // `engine_loads` tells whether the engine loads the bytes of that form
 // (loaded, and no conversion failure).
 void AddEngineVerdict(const DictionaryForm& form, bool engine_loads,

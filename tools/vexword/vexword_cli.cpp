@@ -2,6 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "morvent_qarn_launcher.h"
 #include "tools/usage_formatter.h"
 #include "tools/vexword/compile_command.h"
@@ -74,7 +78,7 @@ void DeclareCompile(CLI::App& command, Arguments& a) {
   command.add_flag("--force", a.compile.force,
                    "write even when IN has errors (the entries the engine loaded)");
   command.add_flag("--index", a.compile.index,
-                   "append a key index that loads take over instead of building one");
+                   "append a key index, from which get reads one key in a few small reads");
 }
 
 void DeclareSourceOption(CLI::App& command, Arguments& a) {
@@ -225,9 +229,26 @@ std::vector<std::string> OptionsOf(const CLI::App& app) {
   return names;
 }
 
+// `vexword get FILE KEY`, a lookup whose whole process is its cost, runs
+// without building the parser of every subcommand: two plain words (no
+// option, no standard input, no subcommand's name) parse the same either
+// way. Anything else goes through the parser.
+std::optional<int> RunPlainGet(const std::vector<std::string>& arguments, const ToolIo& io) {
+  if (arguments.size() != 4 || arguments[1] != "get") return std::nullopt;
+  for (std::size_t i = 2; i < 4; ++i) {
+    const std::string& word = arguments[i];
+    if (word.empty() || word[0] == '-') return std::nullopt;
+    for (const Subcommand& command : kSubcommands) {
+      if (word == command.name) return std::nullopt;
+    }
+  }
+  return RunWithinMemory([&] { return RunGet(arguments[2], arguments[3], io); }, io.err);
+}
+
 }  // namespace
 
 int RunVexword(const std::vector<std::string>& arguments, const ToolIo& io) {
+  if (const std::optional<int> got = RunPlainGet(arguments, io)) return *got;
   CLI::App app("", "vexword");
   DescribeProgram(app);
   Arguments a;
