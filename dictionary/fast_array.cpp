@@ -649,9 +649,9 @@ bool FastArray::AppendEntries(EntryBlock&& block, const BlockArray<std::uint32_t
       TakeBlock(std::move(block), n);
       return true;
     }
-    // A repeat moves the numbers after it: the index is made again.
-    index_ = KeyIndex();
-    index_.Reserve(n + entries_to_come);
+    // A repeat moves the numbers after it: the index is made again, in the
+    // room already reserved.
+    index_.Clear();
   } else {
     // Repeats within the block first: the first entry of a key then
     // carries the last value, which the stored entry must end with too.

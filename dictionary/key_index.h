@@ -87,10 +87,11 @@ class KeyIndex {
     }
     size_ += count;
   }
-  // The same for items in a vector.
-  void PrepareBatch(const std::vector<Item>& items) { ReserveMore(items.size()); }
-  void InsertBatch(const std::vector<Item>& items) noexcept {
-    InsertBatch(items.size(), [&items](std::size_t i) { return items[i]; });
+  // Empties the index and keeps its slots, so that a batch reserved for may
+  // start again without allocating.
+  void Clear() noexcept {
+    for (std::size_t i = 0; i < slots_.size(); ++i) slots_[i] = Item{0, kEmpty};
+    size_ = 0;
   }
 
   // The first number stored under `hash` for which match(number) is true, or

@@ -107,6 +107,27 @@ TEST(KeyIndexTest, EveryNumberIsFoundAfterGrowthOneByOneAndInBatches) {
   }
 }
 
+// A cleared index finds nothing and takes a batch again in the slots it has.
+TEST(KeyIndexTest, ClearKeepsTheRoomAndForgetsTheNumbers) {
+  KeyIndex index;
+  index.ReserveMore(100);
+  for (std::uint32_t n = 0; n < 100; ++n) index.Insert(n * 7919u, n);
+  const auto* slots = index.SlotArray().data();
+  const std::size_t slot_count = index.SlotArray().size();
+  index.Clear();
+  EXPECT_EQ(index.Size(), 0u);
+  EXPECT_EQ(index.FindFirst(7919u, [](std::uint32_t) { return true; }), KeyIndex::kEmpty);
+  index.InsertBatch(100, [](std::size_t i) {
+    return KeyIndex::Item{static_cast<std::uint32_t>(i) * 7919u,
+                          static_cast<std::uint32_t>(i) + 1000};
+  });
+  EXPECT_EQ(index.SlotArray().data(), slots);
+  EXPECT_EQ(index.SlotArray().size(), slot_count);
+  for (std::uint32_t n = 0; n < 100; ++n) {
+    EXPECT_EQ(index.FindFirst(n * 7919u, [](std::uint32_t) { return true; }), n + 1000) << n;
+  }
+}
+
 // The full hash tells apart keys that differ in any one byte, at every
 // length that takes another path through it.
 TEST(KeyIndexTest, FullHashSeesEveryByteOfTheKey) {
