@@ -350,7 +350,7 @@ if(WINDOWS_GRADE)
   execute_process(COMMAND ${PYTHON} ${CMAKE_CURRENT_LIST_DIR}/check_pe_code.py ${FILE} ${OBJDUMP}
     ${pdb_arguments} RESULT_VARIABLE rc OUTPUT_VARIABLE findings ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
-    problem("the code and data rules could not read the image: ${err}")
+    string(APPEND problems "  the code and data rules could not read the image: ${err}\n")
   endif()
   string(REGEX MATCHALL "[^\n]+" findings "${findings}")
   foreach(finding IN LISTS findings)

@@ -540,7 +540,7 @@ def read_code(image, objdump, guard_pointers):
                                                reader.in_import_table)
     # Twice: the second walk starts loops with what the first saw at their
     # branches back.
-    for walk in range(2):
+    for _ in range(2):
         reader.unguarded, reader.writable, reader.tables = [], [], {}
         reader.pending, reader.backward = reader.backward, {}
         reader.reset()
