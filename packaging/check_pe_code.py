@@ -11,7 +11,8 @@ an image that keeps every rule:
   unguarded every indirect call and jump goes through the guard check or
             dispatch, is checked by it, goes through the read-only import
             address table, or is a bounded jump table in read-only data;
-  writable  no call or jump goes through a pointer in a writable section;
+  writable  no call or jump goes through a pointer in a writable section
+            (as its memory operand, or loaded into the register it calls);
   eh        exception data (.eh_frame, .gcc_except_table, .pdata, .xdata) is
             read-only;
   hash      every source hash in the PDB is SHA-256;
@@ -256,6 +257,8 @@ class CodeReader:
         self.next_value = 0
         self.pending = {}  # branch target RVA -> state at the branch
         self.backward = {}  # the same for branches back, for the next walk
+        self.relocated = set()  # RVAs of the relocated pointers
+        self.code_tables = []  # (start, end) of jump tables inside code
         self.reset()
 
     def reset(self):
@@ -263,7 +266,7 @@ class CodeReader:
         self.written = set()  # registers this run has set
         self.slots = {}  # stack slot (offset from the run's first stack pointer) -> value id
         self.depth = 0  # bytes pushed since the run began
-        self.history = []  # recent instructions of this run
+        self.history = []  # recent (mnemonic, operands, RVA a lea takes) of this run
         self.live = False  # reached only through a branch
 
     def fresh(self, register):
@@ -297,9 +300,9 @@ class CodeReader:
         check before it (cmp $N then ja), else None."""
         recent = self.history[-8:]
         for i in range(len(recent) - 1, 0, -1):
-            mnemonic, operands = recent[i]
+            mnemonic = recent[i][0]
             if mnemonic in ('ja', 'jbe', 'jae', 'jb'):
-                previous, ops = recent[i - 1]
+                previous, ops, _ = recent[i - 1]
                 if previous.startswith('cmp') and ops and ops[0].startswith('$'):
                     n = int(ops[0][1:], 0)
                     return n + 1 if mnemonic in ('ja', 'jbe') else n
@@ -317,11 +320,17 @@ class CodeReader:
 
     def branch(self, address, mnemonic, operand, text):
         shown = (address, '%s %s' % (mnemonic, operand))
-        if self.kind_of(operand) in ('import', 'guard', 'checked') or address in self.guard_code:
+        kind = self.kind_of(operand)
+        if kind in ('import', 'guard', 'checked') or address in self.guard_code:
+            return
+        if kind == 'writable':
+            self.writable.append(shown)
+            self.unguarded.append(shown)
             return
         register = register_name(operand[1:])
         if register:
-            if not self.relative_table(register) and not self.import_register(address, register):
+            table = mnemonic.startswith('jmp') and self.relative_table(register)
+            if not table and not self.import_register(address, register):
                 self.unguarded.append(shown)
             return
         m = TABLE.match(operand)
@@ -329,14 +338,17 @@ class CodeReader:
             slot = int(m.group(1), 16) - self.image.image_base
             if self.image.is_writable(slot):
                 self.writable.append(shown)
+                self.unguarded.append(shown)
             else:
                 self.tables[slot] = self.table_bound()
+                self.skip_table(slot, self.tables[slot], self.image.bits // 8)
             return
         slot = memory_slot(operand, text, self.image)
         if slot is None:
             self.unguarded.append(shown)
         elif self.image.is_writable(slot):
             self.writable.append(shown)
+            self.unguarded.append(shown)
         elif slot not in self.guard_pointers and not self.in_import_table(slot):
             self.unguarded.append(shown)
 
@@ -347,14 +359,38 @@ class CodeReader:
 
     def relative_table(self, register):
         """A 64-bit jump table: an entry loaded from a table addressed
-        relative to the code, added to the table's address, jumped to."""
-        recent = self.history[-3:-1]  # the two before the jump
-        if len(recent) < 2:
+        relative to the code (lea), added to the table's address, jumped to;
+        other registers may be set in between."""
+        writes = [(m, ops) for m, ops, _ in self.history[-8:-1]
+                  if ops and register_name(ops[-1]) == register and not m.startswith(NO_DESTINATION)]
+        if len(writes) < 2:
             return False
-        (add, add_ops), (load, load_ops) = recent[-1], recent[-2]
-        return (add.startswith('add') and len(add_ops) == 2 and
-                register_name(add_ops[1]) == register and load.startswith('movs') and
-                len(load_ops) == 2 and re.search(r',4\)$', load_ops[0]) is not None)
+        (add, add_ops), (load, load_ops) = writes[-1], writes[-2]
+        if not (add.startswith('add') and len(add_ops) == 2 and load.startswith('movs') and
+                len(load_ops) == 2 and re.search(r',4\)$', load_ops[0])):
+            return False
+        base = register_name(add_ops[0])
+        for m, ops, table in reversed(self.history[-12:-1]):
+            if m.startswith('lea') and len(ops) == 2 and register_name(ops[1]) == base:
+                if table is not None:
+                    self.skip_table(table, self.table_bound(), 4)
+                break
+        return True
+
+    def skip_table(self, table, bound, width):
+        """A jump table placed in the code: its bytes are not instructions."""
+        if not self.image.is_code(table):
+            return
+        if bound is None:
+            bound = 0
+            while table + width * bound in self.relocated:
+                bound += 1
+        if bound:
+            bisect.insort(self.code_tables, (table, table + width * bound))
+
+    def in_code_table(self, address):
+        i = bisect.bisect_right(self.code_tables, (address, float('inf'))) - 1
+        return i >= 0 and self.code_tables[i][0] <= address < self.code_tables[i][1]
 
     def remember(self, address, target):
         state = (dict(self.values), dict(self.slots), self.depth)
@@ -374,6 +410,8 @@ class CodeReader:
             return 'guard'
         if slot is not None and self.in_import_table(slot):
             return 'import'
+        if slot is not None and self.image.is_writable(slot):
+            return 'writable'
         return None
 
     def instruction(self, address, text):
@@ -388,13 +426,19 @@ class CodeReader:
                     if register not in self.written:
                         self.values[register] = value
         self.live = True
+        if self.in_code_table(address):
+            self.reset()
+            return
         decoded = decode(text)
         if not decoded:
             return
         mnemonic, operands, rest = decoded
+        lea_target = None
+        if mnemonic.startswith('lea') and len(operands) == 2:
+            lea_target = memory_slot(operands[0], rest, self.image)
         is_call = re.match(r'^call[lqw]?$', mnemonic) is not None
         is_jump = re.match(r'^jmp[lqw]?$', mnemonic) is not None
-        self.history.append((mnemonic, operands))
+        self.history.append((mnemonic, operands, lea_target))
         del self.history[:-16]
         if (is_call or is_jump) and operands and operands[0].startswith('*'):
             self.branch(address, mnemonic, operands[0], rest)
@@ -534,6 +578,7 @@ def read_code(image, objdump, guard_pointers):
     # The check and dispatch the pointers name until the loader sets its own:
     # the dispatch itself jumps to its target.
     reader.guard_code = {image.pointer(p) - image.image_base for p in guard_pointers}
+    reader.relocated = set(relocated_slots(image))
     reader.functions = function_ranges(image)
     reader.function_begins = [b for b, _ in reader.functions]
     reader.import_registers = import_registers(image, [c for c in code if c], reader.functions,
@@ -622,8 +667,8 @@ def image_rules(image, objdump, names):
         if slot in skipped or section is None or section[0].startswith(EXCEPTION_SECTIONS):
             continue
         target = image.pointer(slot) - base
-        if image.is_code(target):
-            stored.add(target)
+        if image.is_code(target) and not reader.in_code_table(target):
+            stored.add(target)  # (a jump table in code is named by its jump)
     stored.update(exported_functions(image))
     stored.update(tls_callbacks(image))
     missing = stored - functions

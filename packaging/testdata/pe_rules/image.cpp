@@ -72,6 +72,21 @@ static int __attribute__((noinline)) classify(int value, int other) {
   }
 }
 
+// The same in a function the linker may fold (a COMDAT): its jump table
+// sits in its code section, between instructions.
+inline int __attribute__((noinline)) classify_folded(int value, int other) {
+  switch (value) {
+    case 0: return other * 5;
+    case 1: return other ^ 0x33;
+    case 2: return other + 19;
+    case 3: return other << 3;
+    case 4: return other - 11;
+    case 5: return other / 3;
+    case 6: return other | 0x200;
+    default: return 1;
+  }
+}
+
 #if defined(__x86_64__)
 #define POINTER ".quad"
 #define CALL_SLOT(name) "call *" name "(%%rip)"
@@ -108,7 +123,7 @@ __asm__(".section .gcc_except_table,\"dr\"\n"
 
 static int __attribute__((noinline)) indirect_calls(int (*function)(void)) {
   const int value = function();
-  int result = classify(value & 7, value);
+  int result = classify(value & 7, value) + classify_folded(value & 7, value);
 #ifdef WITH_UNGUARDED_CALL
   // What code built without Control Flow Guard does with a pointer.
   __asm__ volatile("call *%0" : : "S"(function) : "memory", "eax", "ecx", "edx");
