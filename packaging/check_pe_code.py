@@ -10,7 +10,8 @@ an image that keeps every rule:
             a guarded call to any other;
   unguarded every indirect call and jump goes through the guard check or
             dispatch, is checked by it, goes through the read-only import
-            address table, or is a bounded jump table in read-only data;
+            address table, or is a bounded jump table (in read-only data or
+            in the code);
   writable  no call or jump goes through a pointer in a writable section
             (as its memory operand, or loaded into the register it calls);
   eh        exception data (.eh_frame, .gcc_except_table, .pdata, .xdata) is
@@ -253,7 +254,7 @@ class CodeReader:
         self.unguarded = []
         self.writable = []
         self.tables = {}  # jump table RVA -> entries, when its bound is known
-        self.kinds = {}  # value id -> 'import', 'guard' or 'checked'
+        self.kinds = {}  # value id -> 'import', 'guard', 'checked' or 'writable'
         self.next_value = 0
         self.pending = {}  # branch target RVA -> state at the branch
         self.backward = {}  # the same for branches back, for the next walk
@@ -298,7 +299,7 @@ class CodeReader:
     def table_bound(self):
         """Entries of the jump table whose jump comes next, from the bound
         check before it (cmp $N then ja), else None."""
-        recent = self.history[-8:]
+        recent = self.history[-12:]
         for i in range(len(recent) - 1, 0, -1):
             mnemonic = recent[i][0]
             if mnemonic in ('ja', 'jbe', 'jae', 'jb'):
