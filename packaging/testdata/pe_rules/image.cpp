@@ -61,14 +61,22 @@ static int (*volatile entry_point)(const void*, void*, const char*) = morvent_qa
 // no guard, through entries that are not functions.
 static int __attribute__((noinline)) classify(int value, int other) {
   switch (value) {
-    case 0: return other * 3;
-    case 1: return other ^ 0x55;
-    case 2: return other + 17;
-    case 3: return other << 2;
-    case 4: return other - 9;
-    case 5: return other / 7;
-    case 6: return other | 0x100;
-    default: return 0;
+    case 0:
+      return other * 3;
+    case 1:
+      return other ^ 0x55;
+    case 2:
+      return other + 17;
+    case 3:
+      return other << 2;
+    case 4:
+      return other - 9;
+    case 5:
+      return other / 7;
+    case 6:
+      return other | 0x100;
+    default:
+      return 0;
   }
 }
 
@@ -76,14 +84,22 @@ static int __attribute__((noinline)) classify(int value, int other) {
 // sits in its code section, between instructions.
 inline int __attribute__((noinline)) classify_folded(int value, int other) {
   switch (value) {
-    case 0: return other * 5;
-    case 1: return other ^ 0x33;
-    case 2: return other + 19;
-    case 3: return other << 3;
-    case 4: return other - 11;
-    case 5: return other / 3;
-    case 6: return other | 0x200;
-    default: return 1;
+    case 0:
+      return other * 5;
+    case 1:
+      return other ^ 0x33;
+    case 2:
+      return other + 19;
+    case 3:
+      return other << 3;
+    case 4:
+      return other - 11;
+    case 5:
+      return other / 3;
+    case 6:
+      return other | 0x200;
+    default:
+      return 1;
   }
 }
 
@@ -116,9 +132,10 @@ int (*volatile writable_pointer)(void) = nullptr;
 
 #ifdef WITH_EXCEPTION_DATA
 // A C++ exception table, which the test links writable.
-__asm__(".section .gcc_except_table,\"dr\"\n"
-        "  .long 0\n"
-        "  .text\n");
+__asm__(
+    ".section .gcc_except_table,\"dr\"\n"
+    "  .long 0\n"
+    "  .text\n");
 #endif
 
 static int __attribute__((noinline)) indirect_calls(int (*function)(void)) {
