@@ -30,7 +30,10 @@ if(WIN32)
     -Wl,--Xlink=-brepro -Wl,--Xlink=-pdbaltpath:%_PDB%
     -Wl,--Xlink=-pdbsourcepath:.)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-    add_link_options(-Wl,--no-seh)
+    # GCC's 32-bit objects mark their exception tables writable (their type
+    # pointers are relocated), so lld gives them a writable section of their
+    # own; the loader relocates read-only sections as well.
+    add_link_options(-Wl,--no-seh "SHELL:-Xlinker --Xlink=-section:.gcc_except_table,R")
   else()
     add_link_options(-Wl,--high-entropy-va)
   endif()

@@ -26,14 +26,26 @@
 #   resolves the export's address to morvent_qarn_launcher in
 #   launcher/morvent_qarn_launcher.cpp;
 #   the resource section is read-only (GNU ld always makes it writable, so
-#   without WINDOWS_GRADE this is only reported).
+#   without WINDOWS_GRADE this is only reported);
+#   exception data (.eh_frame, .gcc_except_table, .pdata, .xdata) is
+#   read-only;
+#   and with WHOLE_IMAGE_GUARDED=ON (every object linked in, the runtime's
+#   included, built with CFG and CodeView; without it these are notes):
+#   every function address the image stores (in relocated data or code, the
+#   export table, the TLS callbacks) is in GuardCFFunctionTable, as Windows
+#   enforces on guarded calls; every indirect call and jump is guarded or
+#   goes through the read-only import address table (or is a bounded jump
+#   table); none goes through a writable pointer; the PDB's source hashes are
+#   SHA-256, no module is named by an absolute toolchain path, and every
+#   module has a compiland record (check_pe_code.py reads these).
 # With SYMBOLS=ON (an image as built, its symbols in its symbol table or in
 # its PDB) also:
 #   stack protection: the code calls __stack_chk_fail.
 # Arguments: -DFILE=... -DOBJDUMP=... -DREADOBJ=... [-DKIND=library|tool]
 #   [-DSYMBOLS=ON] [-DFORBIDDEN_PATHS=a|b] [-DOSSLSIGNCODE=...: the PE checksum
 #   is right] [-DWINDOWS_GRADE=ON -DPDB_DIR=...
-#   -DPDBUTIL=... -DSYMBOLIZER=... -DOBJCOPY=llvm-objcopy]
+#   -DPDBUTIL=... -DSYMBOLIZER=... -DOBJCOPY=llvm-objcopy
+#   [-DWHOLE_IMAGE_GUARDED=ON] [-DPYTHON=python3]]
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/pe_checksum.cmake)
 
@@ -323,6 +335,33 @@ if(WINDOWS_GRADE)
       problem("the load configuration has no guard check function")
     endif()
   endif()
+
+  # The rules that read the code, the relocated data and the PDB
+  # (check_pe_code.py). Exception data is read-only in every image; the
+  # rest hold for an image whose every object was built with Control Flow
+  # Guard and CodeView (WHOLE_IMAGE_GUARDED), and are notes otherwise.
+  if(NOT PYTHON)
+    find_program(PYTHON NAMES python3 REQUIRED)
+  endif()
+  set(pdb_arguments "")
+  if(pdb)
+    set(pdb_arguments ${PDBUTIL} ${pdb})
+  endif()
+  execute_process(COMMAND ${PYTHON} ${CMAKE_CURRENT_LIST_DIR}/check_pe_code.py ${FILE} ${OBJDUMP}
+    ${pdb_arguments} RESULT_VARIABLE rc OUTPUT_VARIABLE findings ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    string(APPEND problems "  the code and data rules could not read the image: ${err}\n")
+  endif()
+  string(REGEX MATCHALL "[^\n]+" findings "${findings}")
+  foreach(finding IN LISTS findings)
+    string(REGEX MATCH "^([a-z]+)\t(.*)$" _ "${finding}")
+    set(text "${CMAKE_MATCH_2}")
+    if(CMAKE_MATCH_1 STREQUAL "eh" OR WHOLE_IMAGE_GUARDED)
+      string(APPEND problems "  ${text}\n")  # not problem(): names hold backslashes
+    else()
+      string(APPEND notes "\n  note: ${text}")
+    endif()
+  endforeach()
 
   if(NOT debug_directory MATCHES "\n +IMAGE_DLL_CHARACTERISTICS_EX_CET_COMPAT \\(0x1\\)")
     problem("not marked CET compatible (no CET_COMPAT in the debug directory's extended DLL "

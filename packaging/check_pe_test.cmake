@@ -6,10 +6,15 @@
 # rules (WINDOWS_GRADE), and a few without the rules only clang/lld meet.
 # Arguments: -DSOURCE_DIR=... -DWORK_DIR=... -DCLANG=... -DLLVM_RC=...
 #   -DDLLTOOL=... -DOBJDUMP32=... -DOBJDUMP64=... -DREADOBJ=... -DPDBUTIL=...
-#   -DSYMBOLIZER=... -DOBJCOPY=... -DOSSLSIGNCODE=...
+#   -DSYMBOLIZER=... -DOBJCOPY=... -DOSSLSIGNCODE=... -DPYTHON=...
 cmake_minimum_required(VERSION 3.25)
 
 set(testdata ${SOURCE_DIR}/packaging/testdata/pe_rules)
+if(DEFINED ENV{TMPDIR})
+  set(TEMP_DIR $ENV{TMPDIR})
+else()
+  set(TEMP_DIR /tmp)
+endif()
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
@@ -41,7 +46,9 @@ endfunction()
 # Builds WORK_DIR/<name>/<name>.dll or .exe with its PDB beside it; DROP
 # leaves out a setting the good image has: guard, cet, no_seh, pdb,
 # build_id, relative_paths, line_info, stack_protector, load_config,
-# manifest, checksum. Sets image_file.
+# manifest, checksum, sha256 (source hashes), runtime_codeview (the stand-in
+# for the runtime gets CodeView too), relative_objects (the linker is given
+# that object by a relative path). Sets image_file.
 function(image name kind bits)
   cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "DROP;DEFINES;ASM_DEFINES;LINK;MANIFEST_EDIT")
   set(dir ${WORK_DIR}/${name})
@@ -53,7 +60,7 @@ function(image name kind bits)
     set(triple x86_64-w64-mingw32)
   endif()
   foreach(setting guard cet no_seh pdb build_id relative_paths line_info stack_protector
-      load_config manifest checksum)
+      load_config manifest checksum sha256 runtime_codeview relative_objects)
     if(setting IN_LIST arg_DROP)
       set(${setting} OFF)
     else()
@@ -71,6 +78,11 @@ function(image name kind bits)
   if(stack_protector)
     list(APPEND compile -fstack-protector-strong)
   endif()
+  set(hash "")
+  if(sha256)
+    set(hash -Xclang -gsrc-hash=sha256)
+  endif()
+  list(APPEND compile ${hash})
   if(relative_paths)
     # The compiler's command line would name the build folder too.
     list(APPEND compile -fdebug-compilation-dir=. -gno-codeview-command-line)
@@ -83,15 +95,35 @@ function(image name kind bits)
   endforeach()
   run(${compile} -c launcher/morvent_qarn_launcher.cpp -o image.o)
   configure_file(${testdata}/runtime_part.c ${dir}/runtime_part.c COPYONLY)
-  run(${CLANG} --target=${triple} -O1 -g -fdebug-compilation-dir=. -c runtime_part.c
-    -o runtime_part.o)
-  set(objects image.o runtime_part.o)
+  set(runtime_debug -g)
+  if(runtime_codeview)
+    list(APPEND runtime_debug -gcodeview -gdwarf)
+  endif()
+  run(${CLANG} --target=${triple} -O1 ${runtime_debug} ${hash} -fdebug-compilation-dir=.
+    -gno-codeview-command-line -c runtime_part.c -o runtime_part.o)
+  set(scratch "")
+  if(relative_objects)
+    set(objects image.o runtime_part.o)
+  else()
+    # The runtime's libraries come from the toolchain's folder, named by
+    # its absolute path: a folder outside the build, as that one is.
+    string(RANDOM LENGTH 12 scratch)
+    set(scratch ${TEMP_DIR}/pe_rules_toolchain_${scratch})
+    file(MAKE_DIRECTORY ${scratch})
+    file(COPY ${dir}/runtime_part.o DESTINATION ${scratch})
+    set(objects image.o ${scratch}/runtime_part.o)
+  endif()
   if(load_config)
     set(asm_defines "")
     foreach(macro IN LISTS arg_ASM_DEFINES)
       list(APPEND asm_defines -D${macro})
     endforeach()
-    run(${CLANG} --target=${triple} ${asm_defines} -c ${testdata}/load_config.S -o load_config.o)
+    # Assembled inside a C file, which gives its module a compiland record.
+    run(${CLANG} --target=${triple} ${asm_defines} -E -P -x assembler-with-cpp
+      ${testdata}/load_config.S -o load_config.s)
+    file(WRITE ${dir}/load_config.c "__asm__(\".include \\\"load_config.s\\\"\");\n")
+    run(${CLANG} --target=${triple} -gcodeview -g ${hash} -fdebug-compilation-dir=.
+      -gno-codeview-command-line -c load_config.c -o load_config.o)
     list(APPEND objects load_config.o)
   endif()
   if(kind STREQUAL "tool" AND manifest)
@@ -148,15 +180,29 @@ function(image name kind bits)
   if(checksum)
     list(APPEND link -Wl,-Xlink=-release)
   endif()
-  run(${link} -o ${file} ${objects} -lkernel32 ${arg_LINK})
+  # KERNEL32's import library as llvm-dlltool makes it, like the runtime's.
+  if(bits EQUAL 32)
+    file(WRITE ${dir}/kernel32.def "LIBRARY KERNEL32.dll\nEXPORTS\n    GetCurrentThreadId@0\n")
+    run(${DLLTOOL} -m i386 -k -d kernel32.def -l kernel32.lib)
+  else()
+    file(WRITE ${dir}/kernel32.def "LIBRARY KERNEL32.dll\nEXPORTS\n    GetCurrentThreadId\n")
+    run(${DLLTOOL} -m i386:x86-64 -d kernel32.def -l kernel32.lib)
+  endif()
+  run(${link} -o ${file} ${objects} kernel32.lib ${arg_LINK})
+  if(scratch)
+    file(REMOVE_RECURSE ${scratch})
+  endif()
   set(image_file ${dir}/${file} PARENT_SCOPE)
 endfunction()
 
 # check(<image> <kind> <bits> [<expected message>...]): the check passes the
 # image, or fails it with those messages among its problems; with all rules,
-# or those of a toolchain without CFG, CET and PDBs when grade is OFF.
+# or those of a toolchain without CFG, CET and PDBs when grade is OFF, or
+# without those of an image whose runtime is built like its own code when
+# whole is OFF.
 set(failures "")
 set(grade ON)
+set(whole ON)
 function(check image kind bits)
   set(expected "${ARGN}")
   set(failure "")
@@ -164,7 +210,7 @@ function(check image kind bits)
   execute_process(COMMAND ${CMAKE_COMMAND} -DFILE=${image} -DKIND=${kind} -DSYMBOLS=ON
     -DOBJDUMP=${OBJDUMP${bits}} -DREADOBJ=${READOBJ} -DPDBUTIL=${PDBUTIL}
     -DSYMBOLIZER=${SYMBOLIZER} -DOBJCOPY=${OBJCOPY} -DOSSLSIGNCODE=${OSSLSIGNCODE}
-    -DWINDOWS_GRADE=${grade} -DPDB_DIR=${dir}
+    -DWINDOWS_GRADE=${grade} -DWHOLE_IMAGE_GUARDED=${whole} -DPYTHON=${PYTHON} -DPDB_DIR=${dir}
     "-DFORBIDDEN_PATHS=${SOURCE_DIR}|${WORK_DIR}"
     -P ${SOURCE_DIR}/packaging/check_pe.cmake
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -264,6 +310,29 @@ broken(manifest_short_paths tool 32 "the manifest is not longPathAware"
   MANIFEST_EDIT ">true</longPathAware>" ">false</longPathAware>")
 broken(writable_resources tool 32 "section .rsrc is writable"
   LINK -Xlinker -Xlink=-section:.rsrc,RW)
+broken(untabled_address library 32 "stored function addresses are not in GuardCFFunctionTable"
+  DEFINES WITH_UNTABLED_ADDRESS)
+broken(untabled_address_64 tool 64 "stored function addresses are not in GuardCFFunctionTable"
+  DEFINES WITH_UNTABLED_ADDRESS)
+broken(unguarded_call library 32
+  "indirect calls and jumps are neither guarded nor through the import table"
+  DEFINES WITH_UNGUARDED_CALL)
+broken(unguarded_call_64 library 64
+  "indirect calls and jumps are neither guarded nor through the import table"
+  DEFINES WITH_UNGUARDED_CALL)
+broken(writable_pointer_call library 32 "calls or jumps go through a writable pointer"
+  DEFINES WITH_WRITABLE_POINTER_CALL)
+broken(writable_pointer_call_64 tool 64 "calls or jumps go through a writable pointer"
+  DEFINES WITH_WRITABLE_POINTER_CALL)
+broken(writable_exception_data library 32 "exception data is writable: section .gcc_exc"
+  DEFINES WITH_EXCEPTION_DATA LINK -Xlinker -Xlink=-section:.gcc_except_table,RW)
+broken(writable_unwind_data library 64 "exception data is writable: section .pdata"
+  LINK -Xlinker -Xlink=-section:.pdata,RW)
+broken(md5_source_hashes library 32 "source hashes are not SHA-256" DROP sha256)
+broken(module_by_absolute_path library 32 "modules are named by an absolute toolchain path"
+  DROP relative_objects)
+broken(module_without_compiland library 64 "modules have no compiland record"
+  DROP runtime_codeview)
 
 # PDBs that do not serve the image: gone, damaged, another build's.
 image(pdb_missing library 32)
@@ -277,6 +346,20 @@ image(pdb_of_other_build library 32)
 file(RENAME ${WORK_DIR}/other_build/other_build.pdb
   ${WORK_DIR}/pdb_of_other_build/pdb_of_other_build.pdb)
 check(${image_file} library 32 "the PDB pdb_of_other_build.pdb is not the image's")
+
+# Without WHOLE_IMAGE_GUARDED, what a runtime built without CFG and CodeView
+# breaks is only noted; exception data must be read-only all the same.
+set(whole OFF)
+foreach(case untabled_address:32 unguarded_call_64:64 writable_pointer_call:32
+    md5_source_hashes:32 module_by_absolute_path:32 module_without_compiland:64)
+  string(REPLACE ":" ";" case "${case}")
+  list(GET case 0 name)
+  list(GET case 1 bits)
+  check(${WORK_DIR}/${name}/${name}.dll library ${bits})
+endforeach()
+check(${WORK_DIR}/writable_exception_data/writable_exception_data.dll library 32
+  "exception data is writable: section .gcc_exc")
+set(whole ON)
 
 # Without WINDOWS_GRADE, what a GNU toolchain cannot make is not asked for;
 # the other rules hold as before.

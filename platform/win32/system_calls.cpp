@@ -64,8 +64,10 @@ Utf8Text module_path() {
 }
 
 bool exists(const char* path) {
+  // Kernel32 through the import table: the CRT's access functions are
+  // reached through a pointer it resolves at run time and keeps writable.
   const Utf16Text wide = utf8_to_utf16(path);
-  return wide && ::_waccess_s(as_wide(wide.get()), 0) == 0;
+  return wide && ::GetFileAttributesW(as_wide(wide.get())) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool is_regular_file(const char* path) {
