@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev
+  cmake ninja-build g++ clang libclang-rt-14-dev python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686 wine wine32:i386 xvfb xauth x11-apps imagemagick
   dpkg-dev libcli11-dev nlohmann-json3-dev gettext translate-toolkit locales gnuplot-nox
