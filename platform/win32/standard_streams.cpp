@@ -1,7 +1,5 @@
 #include "platform/standard_streams.h"
 
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -12,14 +10,20 @@ namespace platform {
 
 std::optional<std::string> read_standard_input(
     std::uint64_t max_bytes, const std::function<bool(const std::string&)>& more) {
-  // Without this the runtime turns CR LF into LF and stops at Ctrl-Z.
-  if (_setmode(_fileno(stdin), _O_BINARY) == -1) return std::nullopt;
+  // The handle itself, not the runtime's stdin: no CR LF translation, no
+  // stop at Ctrl-Z, and no call through the runtime's lazily bound pointers.
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
   std::string bytes;
+  if (input == nullptr || input == INVALID_HANDLE_VALUE) return bytes;  // none: empty
   char chunk[65536];
   while (bytes.size() <= max_bytes) {
-    const std::size_t n = std::fread(chunk, 1, sizeof chunk, stdin);
-    bytes.append(chunk, n);
-    if (n < sizeof chunk) return std::ferror(stdin) ? std::nullopt : std::optional(bytes);
+    DWORD got = 0;
+    if (!::ReadFile(input, chunk, sizeof chunk, &got, nullptr)) {
+      // The writer of a pipe closed its end: the input is complete.
+      return ::GetLastError() == ERROR_BROKEN_PIPE ? std::optional(bytes) : std::nullopt;
+    }
+    if (got == 0) return bytes;
+    bytes.append(chunk, got);
     if (more && !more(bytes)) break;
   }
   return bytes;
