@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <limits>
+#include <optional>
 #include <string>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -56,6 +59,42 @@ TEST(StandardStreamsWin32Test, RedirectedOutputGetsTheUtf8Bytes) {
   ::CloseHandle(read_end);
   EXPECT_TRUE(written);
   EXPECT_EQ(std::string(got, read), text);
+}
+
+// Standard input from a pipe arrives byte for byte (no CR LF translation,
+// no stop at Ctrl-Z) until the writer closes its end, and reading stops once
+// the limit is passed.
+TEST(StandardStreamsWin32Test, RedirectedInputGivesItsBytesUnchanged) {
+  std::string sent =
+      "a\r\nb\x1A"
+      "c";
+  for (int i = 0; i < 20000; ++i) sent += "line " + std::to_string(i) + "\r\n";
+  for (const std::uint64_t limit :
+       {std::numeric_limits<std::uint64_t>::max(), static_cast<std::uint64_t>(70000)}) {
+    HANDLE read_end = nullptr;
+    HANDLE write_end = nullptr;
+    ASSERT_TRUE(::CreatePipe(&read_end, &write_end, nullptr, 0));
+    // Larger than a pipe holds: written while the reader reads.
+    std::thread writer([&] {
+      DWORD written = 0;
+      ::WriteFile(write_end, sent.data(), static_cast<DWORD>(sent.size()), &written, nullptr);
+      ::CloseHandle(write_end);
+    });
+    const HANDLE previous = ::GetStdHandle(STD_INPUT_HANDLE);
+    ::SetStdHandle(STD_INPUT_HANDLE, read_end);
+    const std::optional<std::string> got = read_standard_input(limit);
+    ::SetStdHandle(STD_INPUT_HANDLE, previous);
+    ::CloseHandle(read_end);  // ends a writer still blocked on the full pipe
+    writer.join();
+    ASSERT_TRUE(got.has_value());
+    if (limit > sent.size()) {
+      EXPECT_EQ(*got, sent);
+    } else {
+      EXPECT_GT(got->size(), limit);
+      EXPECT_LT(got->size(), sent.size());
+      EXPECT_EQ(*got, sent.substr(0, got->size()));
+    }
+  }
 }
 
 }  // namespace
