@@ -48,16 +48,21 @@ TEST(CheckCommandTest, EachMistakeGivesItsStatusAndMessage) {
            testing::Utf16File("\"$$$" + kPrefix + "Subsequent_launch=x\"\r\n").substr(2),
        1, 1,
        ":6: warning: the launcher never looks up the key \"" + kPrefix +
-           "Subsequent_launch\" (did you mean \"" + kPrefix + "Subsequent_Launch\"?)"},
+           "Subsequent_launch\" (did you mean \"" + kPrefix +
+           "Subsequent_Launch\"?) [unknown-launcher-key]\n"},
       {"key typo, absent", Complete("", "Subsequent_Launch"), 1, 1,
-       ": " + absent + "Subsequent_Launch\" is absent: the user sees <<missing loc key>>"},
+       ": " + absent +
+           "Subsequent_Launch\" is absent: the user sees <<missing loc key>> instead "
+           "of the message [missing-launcher-key]\n"},
       {"missing Default", Complete("", "Default"), 1, 1, ": " + absent + "Default\" is absent"},
       {"entry without =",
        Complete("", "EULA") + testing::Utf16File("\"$$$" + kPrefix + "EULA\"\r\n").substr(2), 1, 1,
        ":6: error: the entry has no \"=\""},
       {"empty value",
        Complete("", "EULA") + testing::Utf16File("\"$$$" + kPrefix + "EULA=\"\r\n").substr(2), 1, 1,
-       ":6: " + absent + "EULA\" has an empty text: the user sees <<missing loc key>>"},
+       ":6: " + absent +
+           "EULA\" has an empty text: the user sees <<missing loc key>> "
+           "[empty-launcher-key]\n"},
       {"text cut off by a quotation mark", Complete("\"$$$/other=say \"hi\" now\"\r\n"), 1, 1,
        ":7: error: the text after the closing quotation mark is ignored: hi\" now\""},
       {"duplicate key", Complete("\"$$$" + kPrefix + "Default=again\"\r\n"), 1, 1,
@@ -77,7 +82,7 @@ TEST(CheckCommandTest, EachMistakeGivesItsStatusAndMessage) {
        "page"},
       {"damaged binary", "Vexword Binary Format" + std::string("\x02\x07\x00\x00\x05\x00", 6), 1, 1,
        ": error: the binary dictionary is damaged, the engine refuses it: header text length "
-       "ends beyond the file at byte 25"},
+       "ends beyond the file at byte 25 [damaged-binary]\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -100,7 +105,7 @@ TEST(CheckCommandTest, AnUnusableFileGivesOneErrorForTheWholeFile) {
       {"refused: malformed key marker", Complete("\"$x=1\"\r\n"),
        "<stdin>: error: the launcher refuses this dictionary as a whole: for every message the "
        "user sees the built-in English text \"Your application install seems to be damaged, "
-       "Please reinstall the application.\"\n"},
+       "Please reinstall the application.\" [launcher-refuses-dictionary]\n"},
       {"UTF-16 without byte-order mark", Complete().substr(2),
        "<stdin>: error: the file is UTF-16 little-endian without a byte-order mark"},
   };
@@ -168,6 +173,7 @@ TEST(CheckCommandTest, JsonReportsEveryFileAndFinding) {
   ASSERT_EQ(stdin_file["findings"].size(), 1u);
   EXPECT_EQ(stdin_file["findings"][0]["line"], 7);
   EXPECT_EQ(stdin_file["findings"][0]["severity"], "error");
+  EXPECT_EQ(stdin_file["findings"][0]["rule"], "duplicate-key");
   EXPECT_EQ(doc["files"][2]["readable"], false);
 }
 

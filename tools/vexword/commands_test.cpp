@@ -76,7 +76,7 @@ TEST_F(VexwordCommandsTest, LintStatusFollowsErrorsNotWarnings) {
   // A note fails nothing, even with --strict.
   EXPECT_EQ(r.out, text_ +
                        ":1: note: the final \"\xE2\x80\xA6\" is shown as \"...\" (three full "
-                       "stops) by the launcher\n" +
+                       "stops) by the launcher [trailing-ellipsis]\n" +
                        text_ + ": 3 entries; no problems found, 1 note\n");
   EXPECT_EQ(Vexword({"lint", "--strict", text_}).status, 0);
   r = Vexword({"lint", warned});
@@ -224,6 +224,8 @@ TEST_F(VexwordCommandsTest, DamagedKeyIndexIsAWarning) {
   EXPECT_EQ(lint.status, 0) << lint.out;
   EXPECT_NE(lint.out.find("warning: the key index at byte "), std::string::npos) << lint.out;
   EXPECT_NE(lint.out.find("its checksum does not match"), std::string::npos) << lint.out;
+  EXPECT_NE(lint.out.find("recompile the file [key-index-damaged]\n"), std::string::npos)
+      << lint.out;
   EXPECT_EQ(Vexword({"get", damaged, "/b"}).out, "x\ny\n");
   EXPECT_EQ(Vexword({"lint", compiled}).out.find("key index"), std::string::npos);
 }
@@ -256,6 +258,8 @@ TEST_F(VexwordCommandsTest, ForgedKeyIndexChangesNoAnswerAndIsAnError) {
       EXPECT_NE(r.out.find("error: the key index at byte "), std::string::npos)
           << label << " " << command << r.out;
       EXPECT_NE(r.out.find("does not answer as the entries do"), std::string::npos)
+          << label << " " << command << r.out;
+      EXPECT_NE(r.out.find("recompile the file [key-index-disagrees]\n"), std::string::npos)
           << label << " " << command << r.out;
     }
   }

@@ -65,7 +65,7 @@ constexpr const char* kSaveAsUtf16 =
 void LintHighBytes(const std::string& bytes, const DictionaryForm& form,
                    std::vector<LintFinding>& findings) {
   if (form.utf8_mark) {
-    findings.push_back({1, Severity::kError,
+    findings.push_back({LintRule::kUtf8Bom, 1,
                         "the file starts with a UTF-8 byte-order mark, but text dictionaries are "
                         "read in the system's ANSI code page: non-ASCII text will be garbled; " +
                             std::string(kSaveAsUtf16)});
@@ -94,14 +94,14 @@ void LintHighBytes(const std::string& bytes, const DictionaryForm& form,
   }
   if (first == 0) return;
   if (utf8) {
-    findings.push_back({first, Severity::kError,
+    findings.push_back({LintRule::kUtf8ReadAsAnsi, first,
                         "this file is UTF-8, but text dictionaries are read in the system's ANSI "
                         "code page: non-ASCII text will be garbled (" +
                             Lines(affected) + "); " + kSaveAsUtf16});
     return;
   }
   findings.push_back(
-      {first, Severity::kWarning,
+      {LintRule::kAnsiHighBytes, first,
        "bytes from 0x80 (" + Lines(affected) +
            ") are read in the system's ANSI code page, which differs from machine to machine "
            "(this one reads code page " +
@@ -134,7 +134,7 @@ std::optional<TextEncoding> UnmarkedUtf16(const std::string& bytes) {
 
 LintFinding UnmarkedUtf16Finding(TextEncoding encoding) {
   const bool little = encoding == TextEncoding::kUtf16LittleEndian;
-  return {0, Severity::kError,
+  return {LintRule::kUtf16WithoutBom, 0,
           std::string("the file is UTF-16 ") + (little ? "little" : "big") +
               "-endian without a byte-order mark, so it is read as ANSI text, where " +
               (little ? "the zero byte of each character ends a line: every character becomes "
@@ -151,7 +151,7 @@ void NoteTrailingEllipsis(const varnel_private::ValueRef& decoded,
   varnel_private::VexwordValue shown(decoded);
   shown.ReplaceTrailingEllipsis();
   if (shown.Value().CharCount() == decoded.CharCount()) return;
-  findings.push_back({line, Severity::kNote,
+  findings.push_back({LintRule::kTrailingEllipsis, line,
                       "the final \"\xE2\x80\xA6\" is shown as \"...\" (three full stops) by the "
                       "launcher"});
 }
@@ -191,7 +191,7 @@ void LintDuplicates(const KeyLines& keys, std::vector<LintFinding>& findings) {
       list += (i == 0 ? "" : i + 1 == lines.size() ? " and " : ", ") + std::to_string(lines[i]);
     }
     for (std::size_t i = 1; i < lines.size(); ++i) {
-      findings.push_back({lines[i], Severity::kError,
+      findings.push_back({LintRule::kDuplicateKey, lines[i],
                           "duplicate key " + ShownKey(key) + " on lines " + list + ": line " +
                               std::to_string(lines.back()) + " wins, the others are dropped"});
     }
@@ -199,8 +199,8 @@ void LintDuplicates(const KeyLines& keys, std::vector<LintFinding>& findings) {
 }
 
 void LintLine(const TextLine& line, KeyLines& keys, std::vector<LintFinding>& findings) {
-  const auto add = [&](Severity s, std::string message) {
-    findings.push_back({line.number, s, std::move(message)});
+  const auto add = [&](LintRule rule, std::string message) {
+    findings.push_back({rule, line.number, std::move(message)});
   };
   const utf16_char* text = line.text.c_str();
   const auto length = static_cast<std::uint32_t>(line.text.size());
@@ -209,16 +209,17 @@ void LintLine(const TextLine& line, KeyLines& keys, std::vector<LintFinding>& fi
   const std::uint32_t region_length = where.length;
   constexpr std::uint32_t kNone = varnel_private::EntryRegion::kNone;
   if (where.open_quote == kNone) {
-    add(Severity::kWarning,
+    add(LintRule::kNoQuotationMarks,
         "no quotation marks: the whole line becomes an entry (there are no comment lines)");
   } else {
     if (!IsBlank(std::u16string(text, where.open_quote))) {
-      add(Severity::kWarning, "the text before the opening quotation mark is ignored");
+      add(LintRule::kTextBeforeQuote, "the text before the opening quotation mark is ignored");
     }
     if (where.close_quote == kNone) {
-      add(Severity::kWarning, "no closing quotation mark: the entry runs to the end of the line");
+      add(LintRule::kUnclosedQuote,
+          "no closing quotation mark: the entry runs to the end of the line");
     } else if (const std::u16string after(text + where.close_quote + 1); !IsBlank(after)) {
-      add(Severity::kError,
+      add(LintRule::kTextAfterQuote,
           "the text after the closing quotation mark is ignored: " + ToUtf8(Trimmed(after)) +
               " (write a quotation mark inside a text as \\\" or ^Q)");
     }
@@ -226,29 +227,31 @@ void LintLine(const TextLine& line, KeyLines& keys, std::vector<LintFinding>& fi
 
   varnel_private::KeyValueSplit split{};
   if (!varnel_private::SplitKeyValue(region, region_length, split)) {
-    add(Severity::kError,
+    add(LintRule::kMalformedKeyMarker,
         "malformed key marker: an entry that begins with \"$\" must begin with \"$$$\"; the line "
         "is skipped and the whole dictionary is refused");
     return;
   }
   if (split.key_length > varnel_private::kMaxStoredBytes) {
-    add(Severity::kError, "the key is " + std::to_string(split.key_length) +
-                              " bytes long, over the limit of 65535; the line is skipped and the "
-                              "whole dictionary is refused");
+    add(LintRule::kKeyTooLong,
+        "the key is " + std::to_string(split.key_length) +
+            " bytes long, over the limit of 65535; the line is skipped and the "
+            "whole dictionary is refused");
     return;
   }
   const std::u16string value(region + split.value_start, split.value_length);
   const varnel_private::ValueRef decoded =
       varnel_private::DecodeValue(value.data(), static_cast<std::uint32_t>(value.size()));
   if (decoded.CharCount() > kMaxValueUnits) {
-    add(Severity::kError, "the text is " + std::to_string(decoded.CharCount()) +
-                              " UTF-16 units long, over the limit of 32767; the line is skipped "
-                              "and the whole dictionary is refused");
+    add(LintRule::kTextTooLong,
+        "the text is " + std::to_string(decoded.CharCount()) +
+            " UTF-16 units long, over the limit of 32767; the line is skipped "
+            "and the whole dictionary is refused");
     return;
   }
 
   if (split.key_start + split.key_length == region_length) {
-    add(Severity::kError,
+    add(LintRule::kMissingEquals,
         "the entry has no \"=\": the whole entry is taken as a key with an empty text");
   }
   const std::u16string key_text(region + split.key_start, split.key_length);
@@ -259,13 +262,13 @@ void LintLine(const TextLine& line, KeyLines& keys, std::vector<LintFinding>& fi
                     "the key character U+%04X keeps only its low byte 0x%02X: keys are one byte "
                     "per character",
                     static_cast<unsigned>(c), static_cast<unsigned>(c & 0xFFu));
-      add(Severity::kWarning, message);
+      add(LintRule::kWideKeyCharacter, message);
       break;
     }
   }
   const std::string key = varnel_private::KeyBytesFromText(key_text.data(), key_text.size());
-  if (key.empty()) add(Severity::kWarning, "the key is empty: no lookup can find this entry");
-  for (std::string& message : LintValue(value)) add(Severity::kWarning, std::move(message));
+  if (key.empty()) add(LintRule::kEmptyKey, "the key is empty: no lookup can find this entry");
+  for (ValueProblem& problem : LintValue(value)) add(problem.rule, std::move(problem.message));
   NoteTrailingEllipsis(decoded, findings, line.number);
 
   keys.Add(key, line.number);
@@ -280,12 +283,12 @@ void LintCarriedIndex(const varnel_private::CarriedIndexReport& index,
   const std::string where = "the key index at byte " + std::to_string(index.offset);
   switch (index.outcome) {
     case Outcome::kDisagrees:
-      findings.push_back({0, Severity::kError,
+      findings.push_back({LintRule::kKeyIndexDisagrees, 0,
                           where + " does not answer as the entries do (" + index.reason +
                               "); recompile the file"});
       break;
     case Outcome::kDamaged:
-      findings.push_back({0, Severity::kWarning,
+      findings.push_back({LintRule::kKeyIndexDamaged, 0,
                           where + " is damaged or stale and goes unused (" + index.reason +
                               "); recompile the file"});
       break;
@@ -299,8 +302,8 @@ void LintCarriedIndex(const varnel_private::CarriedIndexReport& index,
 void LintBinary(const std::string& bytes, const DictionaryForm& form,
                 std::vector<LintFinding>& findings) {
   if (!IsKnownBinaryVersion(form)) {
-    findings.push_back(
-        {0, Severity::kError, DescribeForm(form) + ": the engine loads no entries from this file"});
+    findings.push_back({LintRule::kUnknownBinaryVersion, 0,
+                        DescribeForm(form) + ": the engine loads no entries from this file"});
     return;
   }
   // The loader says what broke and where.
@@ -312,14 +315,14 @@ void LintBinary(const std::string& bytes, const DictionaryForm& form,
     const varnel_private::LoadStatus status =
         varnel_private::LoadBinaryDictionary(stream, table, &index);
     if (!status.ok()) {
-      findings.push_back({0, Severity::kError,
+      findings.push_back({LintRule::kDamagedBinary, 0,
                           "the binary dictionary is damaged, the engine refuses it: " +
                               status.reason() + " at byte " + std::to_string(status.offset())});
     }
     LintCarriedIndex(index, findings);
   } catch (const varnel_private::KtErrException& e) {
     findings.push_back(
-        {0, Severity::kError, std::string("text conversion failed (") + e.what() + ")"});
+        {LintRule::kConversionFailed, 0, std::string("text conversion failed (") + e.what() + ")"});
   }
 }
 
@@ -350,8 +353,8 @@ void LintInto(const std::string& bytes, DictionaryReport& report) {
     });
   } catch (const varnel_private::KtErrException& e) {
     report.key_lines.Clear();
-    findings.push_back(
-        {0, Severity::kError, std::string("the text cannot be converted (") + e.what() + ")"});
+    findings.push_back({LintRule::kConversionFailed, 0,
+                        std::string("the text cannot be converted (") + e.what() + ")"});
     return;
   }
   findings.insert(findings.end(), line_findings.begin(), line_findings.end());
@@ -397,7 +400,7 @@ void AddEngineVerdict(const DictionaryForm& form, bool engine_loads,
   if (form.binary) return;
   // Whatever we missed, the engine has the last word on whether it loads.
   if (!HasErrors(findings) && !engine_loads) {
-    findings.push_back({0, Severity::kError, "the engine refuses this dictionary"});
+    findings.push_back({LintRule::kEngineRefuses, 0, "the engine refuses this dictionary"});
     SortFindings(findings);
   }
 }

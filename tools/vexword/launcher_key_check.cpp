@@ -73,7 +73,7 @@ void LauncherKeyCheck::AddFindings(DictionaryReport& report) const {
   const bool refused = !report.loaded;
   const bool add_findings = !report.whole_file_error;
   if (refused && add_findings) {
-    report.findings.push_back({0, Severity::kError,
+    report.findings.push_back({LintRule::kLauncherRefusesDictionary, 0,
                                std::string("the launcher refuses this dictionary as a whole: for "
                                            "every message the user sees the built-in English "
                                            "text \"") +
@@ -105,13 +105,13 @@ void LauncherKeyCheck::AddFindings(DictionaryReport& report) const {
       }
     }
     if (add_findings && text.state == LauncherKeyState::kMissing) {
-      report.findings.push_back({0, Severity::kError,
+      report.findings.push_back({LintRule::kMissingLauncherKey, 0,
                                  "the launcher's key " + Shown(full) +
                                      " is absent: the user sees " + missing +
                                      " instead of the message"});
     } else if (add_findings && text.state == LauncherKeyState::kEmpty) {
       report.findings.push_back(
-          {text.line, Severity::kError,
+          {LintRule::kEmptyLauncherKey, text.line,
            "the launcher's key " + Shown(full) + " has an empty text: the user sees " + missing});
     }
     report.launcher_key_texts.push_back(std::move(text));
@@ -121,7 +121,7 @@ void LauncherKeyCheck::AddFindings(DictionaryReport& report) const {
     const auto unknown = [&report, &suggestion](const std::string& key, std::uint32_t line) {
       const std::string meant = suggestion.LikelyMeant(key);
       report.findings.push_back(
-          {line, Severity::kWarning,
+          {LintRule::kUnknownLauncherKey, line,
            "the launcher never looks up the key " + Shown(key) +
                (meant.empty() ? std::string() : " (did you mean " + Shown(meant) + "?)")});
     };

@@ -4,18 +4,25 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "tools/vexword/lint_rules.h"
 
 namespace vexword {
 
-// Errors change what the launcher shows (the dictionary is refused, text is
-// lost or garbled); warnings are probably not what the localizer meant;
-// notes say what the launcher does to a text that is as meant.
-enum class Severity { kError, kWarning, kNote };
-
+// Made with its rule, which gives the severity, so that each kind of finding
+// has one id and one severity wherever it is found.
 struct LintFinding {
-  std::uint32_t line = 0;  // 1-based as an editor counts; 0 for the whole file
-  Severity severity = Severity::kWarning;
+  LintFinding(LintRule of_rule, std::uint32_t at_line, std::string text)
+      : rule(of_rule),
+        line(at_line),
+        severity(RuleInfo(of_rule).severity),
+        message(std::move(text)) {}
+
+  LintRule rule;
+  std::uint32_t line;  // 1-based as an editor counts; 0 for the whole file
+  Severity severity;
   std::string message;
 };
 

@@ -43,7 +43,7 @@ void PrintReport(const std::string& label, const DictionaryReport& report, std::
   for (const LintFinding& f : report.findings) {
     out << label;
     if (f.line != 0) out << ":" << f.line;
-    out << ": " << SeverityName(f.severity) << ": " << f.message << "\n";
+    out << ": " << SeverityName(f.severity) << ": " << f.message << " [" << RuleId(f.rule) << "]\n";
   }
   const Counts c = CountOf(report.findings);
   out << label << ": " << report.entries << (report.entries == 1 ? " entry" : " entries");
@@ -64,6 +64,7 @@ nlohmann::json ReportJson(const std::string& label, const DictionaryReport& repo
   for (const LintFinding& f : report.findings) {
     findings.push_back({{"line", f.line == 0 ? nlohmann::json() : nlohmann::json(f.line)},
                         {"severity", SeverityName(f.severity)},
+                        {"rule", RuleId(f.rule)},
                         {"message", f.message}});
   }
   const Counts c = CountOf(report.findings);

@@ -25,12 +25,13 @@ Counts CountOf(const std::vector<LintFinding>& findings);
 
 const char* SeverityName(Severity severity);
 
-// "LABEL:LINE: error|warning|note: message" for each finding, then the
+// "LABEL:LINE: error|warning|note: message [rule-id]" for each finding, then the
 // summary line: entries, launcher keys (when checked) and the counts.
 void PrintReport(const std::string& label, const DictionaryReport& report, std::ostream& out);
 
 // The same as one JSON object: file, readable, form, loaded, entries,
-// errors, warnings, notes, findings and, when checked, launcher_keys.
+// errors, warnings, notes, findings (line, severity, rule, message) and,
+// when checked, launcher_keys.
 nlohmann::json ReportJson(const std::string& label, const DictionaryReport& report);
 
 }  // namespace vexword

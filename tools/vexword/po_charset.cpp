@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <utility>
 
 #include "platform/charset.h"
 #include "platform/text.h"
@@ -63,7 +65,7 @@ std::string DeclaredCharset(const std::string& header) {
   return std::string();
 }
 
-bool ConvertPoToUtf8(std::string& bytes, bool trust_charset, LintFinding& problem) {
+std::optional<LintFinding> ConvertPoToUtf8(std::string& bytes, bool trust_charset) {
   // The header comes first and is ASCII in every supported charset.
   const PoReadResult first = ReadPoEntries(
       bytes, [](PoEntry&) { return false; }, false);
@@ -71,16 +73,15 @@ bool ConvertPoToUtf8(std::string& bytes, bool trust_charset, LintFinding& proble
   const std::string upper = Upper(charset);
   if (upper.empty() || upper == "CHARSET" || upper == "UTF-8" || upper == "UTF8" ||
       upper == "ASCII" || upper == "US-ASCII") {
-    return true;
+    return std::nullopt;
   }
-  problem.severity = Severity::kError;
-  problem.line = first.content_type_line;
+  const std::uint32_t header_line = first.content_type_line;
   const std::uint32_t code_page = platform::code_page_of_charset(charset);
   if (code_page == 0) {
-    problem.message = "the charset " + charset +
-                      " of the header cannot be converted here; convert the file to UTF-8 "
-                      "first: msgconv --to-code=UTF-8 IN -o OUT";
-    return false;
+    return LintFinding(LintRule::kPoCharsetUnsupported, header_line,
+                       "the charset " + charset +
+                           " of the header cannot be converted here; convert the file to UTF-8 "
+                           "first: msgconv --to-code=UTF-8 IN -o OUT");
   }
   // A file saved as UTF-8 under a header that still names the charset it
   // had before would otherwise import as mojibake: in a one-byte charset,
@@ -88,13 +89,13 @@ bool ConvertPoToUtf8(std::string& bytes, bool trust_charset, LintFinding& proble
   // almost never meant.
   if (!trust_charset && platform::is_single_byte_code_page(code_page)) {
     if (const std::uint32_t line = FirstUtf8Line(bytes); line != 0) {
-      problem.message = "the header's charset is " + charset +
-                        ", one byte per character, but the text reads as UTF-8 (line " +
-                        std::to_string(line) +
-                        "): write charset=UTF-8 in the header if the file is UTF-8, or "
-                        "--trust-charset reads it as " +
-                        charset;
-      return false;
+      return LintFinding(LintRule::kPoCharsetMismatch, header_line,
+                         "the header's charset is " + charset +
+                             ", one byte per character, but the text reads as UTF-8 (line " +
+                             std::to_string(line) +
+                             "): write charset=UTF-8 in the header if the file is UTF-8, or "
+                             "--trust-charset reads it as " +
+                             charset);
     }
   }
   std::string converted;
@@ -102,20 +103,18 @@ bool ConvertPoToUtf8(std::string& bytes, bool trust_charset, LintFinding& proble
       platform::charset_to_utf8(code_page, bytes.data(), bytes.size(), converted);
   if (status == platform::CharsetStatus::kOk) {
     bytes = std::move(converted);
-    return true;
+    return std::nullopt;
   }
   if (status == platform::CharsetStatus::kUnavailable) {
-    problem.message = "the charset " + charset +
-                      " of the header cannot be converted on this system; convert the file to "
-                      "UTF-8 first: msgconv --to-code=UTF-8 IN -o OUT";
-  } else {
-    if (const std::uint32_t line = FirstRefusedLine(code_page, bytes); line != 0) {
-      problem.line = line;
-    }
-    problem.message =
-        "a byte that the header's charset " + charset + " does not define (is the charset right?)";
+    return LintFinding(LintRule::kPoCharsetUnsupported, header_line,
+                       "the charset " + charset +
+                           " of the header cannot be converted on this system; convert the file "
+                           "to UTF-8 first: msgconv --to-code=UTF-8 IN -o OUT");
   }
-  return false;
+  const std::uint32_t refused = FirstRefusedLine(code_page, bytes);
+  return LintFinding(
+      LintRule::kPoUndefinedByte, refused != 0 ? refused : header_line,
+      "a byte that the header's charset " + charset + " does not define (is the charset right?)");
 }
 
 }  // namespace vexword

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace vexword {
 namespace {
 
@@ -27,52 +29,55 @@ TEST(PoCharsetTest, FilesAreConvertedOrRefused) {
       "msgid \"\"\nmsgstr \"\"\n\"Last-Translator: Jos\xE9\\n\"\n\"Content-Type: text/plain; "
       "charset=";
   const std::string privet = "\xD0\x9F\xD1\x80\xD0\xB8";  // UTF-8
+  const std::optional<LintRule> kConverted;
   struct Case {
     std::string bytes;
     bool trust_charset;
-    bool converted;
+    std::optional<LintRule> refused_by;
     std::string utf8;  // or a part of the reason
     std::uint32_t line;
   };
   const Case cases[] = {
-      {header + "ISO-8859-2\\n\"\n\nmsgid \"a\"\nmsgstr \"\xB3\"\n", false, true,
+      {header + "ISO-8859-2\\n\"\n\nmsgid \"a\"\nmsgstr \"\xB3\"\n", false, kConverted,
        "msgid \"\"\nmsgstr \"\"\n\"Last-Translator: Jos\xC3\xA9\\n\"\n\"Content-Type: text/plain; "
        "charset=ISO-8859-2\\n\"\n\nmsgid \"a\"\nmsgstr \"\xC5\x82\"\n",
        0},
       // UTF-8, ASCII, a template's placeholder, no header: as they are.
-      {header + "UTF-8\\n\"\n\nmsgid \"a\"\nmsgstr \"\xB3\"\n", false, true,
+      {header + "UTF-8\\n\"\n\nmsgid \"a\"\nmsgstr \"\xB3\"\n", false, kConverted,
        header + "UTF-8\\n\"\n\nmsgid \"a\"\nmsgstr \"\xB3\"\n", 0},
-      {header + "CHARSET\\n\"\n", false, true, header + "CHARSET\\n\"\n", 0},
-      {"msgid \"a\"\nmsgstr \"\xB3\"\n", false, true, "msgid \"a\"\nmsgstr \"\xB3\"\n", 0},
-      {header + "EBCDIC-US\\n\"\n", false, false, "msgconv --to-code=UTF-8 IN -o OUT", 4},
+      {header + "CHARSET\\n\"\n", false, kConverted, header + "CHARSET\\n\"\n", 0},
+      {"msgid \"a\"\nmsgstr \"\xB3\"\n", false, kConverted, "msgid \"a\"\nmsgstr \"\xB3\"\n", 0},
+      {header + "EBCDIC-US\\n\"\n", false, LintRule::kPoCharsetUnsupported,
+       "msgconv --to-code=UTF-8 IN -o OUT", 4},
       // Saved as UTF-8 under a header that names a one-byte charset.
       {"msgid \"\"\nmsgstr \"\"\n\"Language: ru\\n\"\n\"Content-Type: text/plain; "
        "charset=windows-1251\\n\"\n\nmsgid \"a\"\nmsgstr \"" +
            privet + "\"\n",
-       false, false,
+       false, LintRule::kPoCharsetMismatch,
        "charset is windows-1251, one byte per character, but the text reads as UTF-8 (line 7)", 4},
       {"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=windows-1251\\n\"\n\nmsgid "
        "\"a\"\nmsgstr \"" +
            privet + "\"\n",
-       true, true,
+       true, kConverted,
        "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=windows-1251\\n\"\n\nmsgid "
        "\"a\"\nmsgstr \"\xD0\xA0\xD1\x9F\xD0\xA1\xD0\x82\xD0\xA0\xD1\x91\"\n",
        0},
       // Bytes windows-1252 leaves undefined, on the line that holds them.
       {header + "CP1252\\n\"\n\nmsgid \"a\"\nmsgstr \"b\"\n\nmsgid \"c\"\nmsgstr \"\x81\"\n", false,
-       false, "does not define", 10},
-      {header + "windows-1252\\n\"\n\nmsgid \"a\"\nmsgstr \"\x8D\"\n", true, false,
-       "does not define", 7},
+       LintRule::kPoUndefinedByte, "does not define", 10},
+      {header + "windows-1252\\n\"\n\nmsgid \"a\"\nmsgstr \"\x8D\"\n", true,
+       LintRule::kPoUndefinedByte, "does not define", 7},
   };
   for (const Case& c : cases) {
     std::string bytes = c.bytes;
-    LintFinding problem{};
-    ASSERT_EQ(ConvertPoToUtf8(bytes, c.trust_charset, problem), c.converted) << c.bytes;
-    if (c.converted) {
+    const std::optional<LintFinding> problem = ConvertPoToUtf8(bytes, c.trust_charset);
+    ASSERT_EQ(problem.has_value(), c.refused_by.has_value()) << c.bytes;
+    if (!problem) {
       EXPECT_EQ(bytes, c.utf8);
     } else {
-      EXPECT_NE(problem.message.find(c.utf8), std::string::npos) << problem.message;
-      EXPECT_EQ(problem.line, c.line) << problem.message;
+      EXPECT_EQ(problem->rule, *c.refused_by) << problem->message;
+      EXPECT_NE(problem->message.find(c.utf8), std::string::npos) << problem->message;
+      EXPECT_EQ(problem->line, c.line) << problem->message;
       EXPECT_EQ(bytes, c.bytes);
     }
   }

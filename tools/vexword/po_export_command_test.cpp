@@ -136,46 +136,58 @@ TEST(PoExportCommandTest, ImportRefusesWhatItCannotWriteAndKeepsTheOldOutput) {
   struct Case {
     std::string po;
     const char* part;
+    const char* rule;
   };
   const Case cases[] = {
       {header + "msgctxt \"/a\"\nmsgid \"A\"\nmsgstr \"1\"\n\nmsgctxt \"/a\"\nmsgid \"A\"\n"
                 "msgstr \"2\"\n",
-       ":9: error: the key is given twice (first on line 5)"},
+       ":9: error: the key is given twice (first on line 5)", "po-duplicate-key"},
       {header + "msgctxt \"/\xE2\x82\xAC\"\nmsgid \"A\"\nmsgstr \"1\"\n",
-       ":5: error: the key character U+20AC \"\xE2\x82\xAC\" is beyond one byte"},
+       ":5: error: the key character U+20AC \"\xE2\x82\xAC\" is beyond one byte",
+       "po-wide-key-character"},
       {header + "msgctxt \"/a\xF0\x9F\x98\x80\"\nmsgid \"A\"\nmsgstr \"1\"\n",
-       "the key character U+1F600 \"\xF0\x9F\x98\x80\" is beyond one byte"},
+       "the key character U+1F600 \"\xF0\x9F\x98\x80\" is beyond one byte",
+       "po-wide-key-character"},
       {header + "msgctxt \"/#{U+D800}\"\nmsgid \"A\"\nmsgstr \"1\"\n",
-       "the key character U+D800 is beyond one byte"},
-      {header + "msgctxt \"/a=b\"\nmsgid \"A\"\nmsgstr \"1\"\n", "use --binary"},
-      {header + "msgid \"A\"\nmsgid_plural \"As\"\nmsgstr[0] \"1\"\n", "plural"},
+       "the key character U+D800 is beyond one byte", "po-wide-key-character"},
+      {header + "msgctxt \"/a=b\"\nmsgid \"A\"\nmsgstr \"1\"\n", "use --binary",
+       "po-key-needs-binary"},
+      {header + "msgid \"A\"\nmsgid_plural \"As\"\nmsgstr[0] \"1\"\n", "plural", "po-plural-entry"},
       // Ill-formed UTF-8: never replaced by U+FFFD.
       {header + "msgctxt \"/a\"\nmsgid \"A\"\nmsgstr \"caf\xE9\"\n",
-       ":6: error: the text is not well-formed UTF-8"},
+       ":6: error: the text is not well-formed UTF-8", "po-not-utf8"},
       {header + "msgctxt \"/a\"\nmsgid \"A\"\nmsgstr \"\"\n\"ok\"\n\"\xED\xA0\x80\"\n",
-       ":8: error: the text is not well-formed UTF-8"},
+       ":8: error: the text is not well-formed UTF-8", "po-not-utf8"},
       // The key markers must agree with msgctxt.
       {header + "#. vexword-key: /b\nmsgctxt \"/a\"\nmsgid \"A\"\nmsgstr \"1\"\n",
-       "the entry names two keys"},
-      {header + "#: vexword-key:/a%2\nmsgid \"A\"\nmsgstr \"1\"\n", "malformed % escape"},
+       "the entry names two keys", "po-conflicting-keys"},
+      {header + "#: vexword-key:/a%2\nmsgid \"A\"\nmsgstr \"1\"\n", "malformed % escape",
+       "po-malformed-key-reference"},
       // A charset this system does not convert, and a byte the declared
       // charset does not define (a Shift_JIS lead byte with no second byte).
       {"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=x-unheard-of\\n\"\n",
        "charset x-unheard-of of the header cannot be converted here; convert the file to UTF-8 "
-       "first: msgconv --to-code=UTF-8 IN -o OUT"},
+       "first: msgconv --to-code=UTF-8 IN -o OUT",
+       "po-charset-unsupported"},
       {"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=Shift_JIS\\n\"\n\n"
        "msgctxt \"/a\"\nmsgid \"A\"\nmsgstr \"ok\"\n\nmsgctxt \"/b\"\nmsgid \"B\"\nmsgstr "
        "\"\x93\"\n",
-       ":10: error: a byte that the header's charset Shift_JIS does not define"},
+       ":10: error: a byte that the header's charset Shift_JIS does not define",
+       "po-undefined-byte"},
+      {header + "msgctxt \"\"\nmsgid \"A\"\nmsgstr \"1\"\n", ":5: error: the key is empty",
+       "po-empty-key"},
+      {header + "#. vexword-extra: x\nmsgctxt \"/a\"\nmsgid \"A\"\nmsgstr \"1\"\n",
+       "extra texts need a binary dictionary", "po-extra-text-needs-binary"},
       // No charset declared: UTF-8, which a Latin-2 letter is not.
       {"msgctxt \"/a\"\nmsgid \"A\"\nmsgstr \"\xBF\"\n",
-       ":3: error: the text is not well-formed UTF-8"},
+       ":3: error: the text is not well-formed UTF-8", "po-not-utf8"},
   };
   for (const Case& c : cases) {
     const std::string po = testing::WriteFile(scratch, "in.po", c.po);
     const Outcome r = Vexword({"import-po", po, target, "--allow-missing"});
     EXPECT_EQ(r.status, kExitFindings) << c.po;
     EXPECT_NE(r.err.find(c.part), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" [" + std::string(c.rule) + "]\n"), std::string::npos) << r.err;
     EXPECT_EQ(ScratchFolder::read_file(target), "old");
   }
 }

@@ -214,8 +214,8 @@ class PoReader {
     return false;
   }
 
-  void Error(std::uint32_t line, std::string message) {
-    result_.problems.push_back({line, Severity::kError, std::move(message)});
+  void Error(LintRule rule, std::uint32_t line, std::string message) {
+    result_.problems.push_back({rule, line, std::move(message)});
   }
 
   // "#," flags, "#." extracted comments and "#:" references belong to the
@@ -243,14 +243,15 @@ class PoReader {
   bool String(const std::string& line, std::size_t at, std::string& text) {
     std::string why;
     if (!Unquote(line, at, text, why)) {
-      Error(number_, why);
+      Error(LintRule::kPoMalformedString, number_, why);
       return false;
     }
     const std::size_t good =
         check_utf8_ ? platform::well_formed_utf8_length(text.data(), text.size()) : text.size();
     if (good < text.size()) {
-      Error(number_, "the text is not well-formed UTF-8 (from character " +
-                         std::to_string(good + 1) + " of the string on)");
+      Error(LintRule::kPoNotUtf8, number_,
+            "the text is not well-formed UTF-8 (from character " + std::to_string(good + 1) +
+                " of the string on)");
       return false;
     }
     return true;
@@ -260,7 +261,8 @@ class PoReader {
   void ReadContinuation(const std::string& line) {
     std::string text;
     if (field_ == Field::kNone) {
-      Error(number_, "a continuation string without a keyword before it");
+      Error(LintRule::kPoStrayContinuation, number_,
+            "a continuation string without a keyword before it");
     } else if (!String(line, 0, text)) {
       damaged_ = true;
     } else {
@@ -283,7 +285,7 @@ class PoReader {
     }
     if (keyword != "msgctxt" && keyword != "msgid" && keyword != "msgstr" &&
         !StartsWith(keyword, "msgstr[") && keyword != "msgid_plural") {
-      Error(number_, "unknown keyword " + keyword);
+      Error(LintRule::kPoUnknownKeyword, number_, "unknown keyword " + keyword);
       started_ = damaged_ = true;
       field_ = Field::kIgnored;
       return;
@@ -350,9 +352,11 @@ class PoReader {
     if (damaged_) {
       // Reported where it is damaged.
     } else if (plural_) {
-      Error(current_.line, "plural entries are not supported: a dictionary holds one text per key");
+      Error(LintRule::kPoPluralEntry, current_.line,
+            "plural entries are not supported: a dictionary holds one text per key");
     } else if (!have_id_ || !have_str_) {
-      Error(have_id_ ? current_.line : entry_line_, "an entry needs both msgid and msgstr");
+      Error(LintRule::kPoIncompleteEntry, have_id_ ? current_.line : entry_line_,
+            "an entry needs both msgid and msgstr");
     } else if (IsHeader()) {
       result_.header = std::move(current_.str);
       result_.has_header = true;

@@ -81,34 +81,43 @@ TEST(PoFileTest, MalformedFilesAreErrorsWithLines) {
   struct Case {
     const char* text;
     std::uint32_t line;
+    LintRule rule;
     const char* part;
   };
   const Case cases[] = {
-      {"msgid \"a\"\nmsgstr \"b\n", 2, "no closing quotation mark"},
-      {"msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[0] \"b\"\n", 1, "plural"},
-      {"msgid \"a\"\nmsgstr \"\\q\"\n", 2, "escape"},
-      {"msgid \"a\"\nmsgstr \"\\0\"\n", 2, "zero escape"},
-      {"msgid \"a\"\n\nmsgid \"b\"\nmsgstr \"c\"\n", 1, "both msgid and msgstr"},
-      {"msgkey \"a\"\n", 1, "unknown keyword"},
-      {"\"stray\"\n", 1, "continuation"},
-      {"msgid \"a\"\nmsgstr \"\xC3\"\n", 2, "not well-formed UTF-8"},
-      {"msgid \"a\"\nmsgstr \"\\303\"\n", 2, "not well-formed UTF-8"},  // by escape
+      {"msgid \"a\"\nmsgstr \"b\n", 2, LintRule::kPoMalformedString, "no closing quotation mark"},
+      {"msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[0] \"b\"\n", 1, LintRule::kPoPluralEntry,
+       "plural"},
+      {"msgid \"a\"\nmsgstr \"\\q\"\n", 2, LintRule::kPoMalformedString, "escape"},
+      {"msgid \"a\"\nmsgstr \"\\0\"\n", 2, LintRule::kPoMalformedString, "zero escape"},
+      {"msgid \"a\"\n\nmsgid \"b\"\nmsgstr \"c\"\n", 1, LintRule::kPoIncompleteEntry,
+       "both msgid and msgstr"},
+      {"msgkey \"a\"\n", 1, LintRule::kPoUnknownKeyword, "unknown keyword"},
+      {"\"stray\"\n", 1, LintRule::kPoStrayContinuation, "continuation"},
+      {"msgid \"a\"\nmsgstr \"\xC3\"\n", 2, LintRule::kPoNotUtf8, "not well-formed UTF-8"},
+      {"msgid \"a\"\nmsgstr \"\\303\"\n", 2, LintRule::kPoNotUtf8,
+       "not well-formed UTF-8"},  // by escape
       // One finding for one cause: a damaged msgid, msgctxt or continuation
       // is not also a missing one.
-      {"msgid \"\xC3\"\nmsgstr \"b\"\n", 1, "not well-formed UTF-8"},
-      {"msgctxt \"k\"\nmsgid \"\xFF\"\nmsgstr \"b\"\n", 2, "not well-formed UTF-8"},
-      {"msgctxt \"\xC3\"\nmsgid \"a\"\nmsgstr \"b\"\n", 1, "not well-formed UTF-8"},
-      {"msgid \"\"\n\"\xC3\"\nmsgstr \"b\"\n", 2, "not well-formed UTF-8"},
-      {"msgid \"a\"\nmsgstr \"\"\n\"\xE2\x82\"\n", 3, "not well-formed UTF-8"},
-      {"msgid \"a\nmsgstr \"b\"\n", 1, "no closing quotation mark"},
-      {"msgkey \"a\"\nmsgstr \"b\"\n", 1, "unknown keyword"},
+      {"msgid \"\xC3\"\nmsgstr \"b\"\n", 1, LintRule::kPoNotUtf8, "not well-formed UTF-8"},
+      {"msgctxt \"k\"\nmsgid \"\xFF\"\nmsgstr \"b\"\n", 2, LintRule::kPoNotUtf8,
+       "not well-formed UTF-8"},
+      {"msgctxt \"\xC3\"\nmsgid \"a\"\nmsgstr \"b\"\n", 1, LintRule::kPoNotUtf8,
+       "not well-formed UTF-8"},
+      {"msgid \"\"\n\"\xC3\"\nmsgstr \"b\"\n", 2, LintRule::kPoNotUtf8, "not well-formed UTF-8"},
+      {"msgid \"a\"\nmsgstr \"\"\n\"\xE2\x82\"\n", 3, LintRule::kPoNotUtf8,
+       "not well-formed UTF-8"},
+      {"msgid \"a\nmsgstr \"b\"\n", 1, LintRule::kPoMalformedString, "no closing quotation mark"},
+      {"msgkey \"a\"\nmsgstr \"b\"\n", 1, LintRule::kPoUnknownKeyword, "unknown keyword"},
       // Without a msgid the entry's first line.
-      {"msgid \"a\"\nmsgstr \"b\"\n\nmsgctxt \"c\"\nmsgstr \"d\"\n", 4, "both msgid and msgstr"},
+      {"msgid \"a\"\nmsgstr \"b\"\n\nmsgctxt \"c\"\nmsgstr \"d\"\n", 4,
+       LintRule::kPoIncompleteEntry, "both msgid and msgstr"},
   };
   for (const Case& c : cases) {
     const PoContents po = ReadPo(c.text);
     ASSERT_EQ(po.problems.size(), 1u) << c.text << ": " << po.problems.back().message;
     EXPECT_EQ(po.problems[0].line, c.line) << c.text;
+    EXPECT_EQ(po.problems[0].rule, c.rule) << c.text;
     EXPECT_NE(po.problems[0].message.find(c.part), std::string::npos)
         << c.text << ": " << po.problems[0].message;
   }

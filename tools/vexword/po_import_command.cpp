@@ -35,14 +35,15 @@ constexpr std::size_t kChunk = 1 << 20;
 
 // The key's PO text from msgctxt, the key marker reference or comment,
 // else msgid; nullopt (with the problem) when they disagree.
-std::optional<std::string> KeyTextOf(const PoEntry& e, std::string& problem) {
+std::optional<std::string> KeyTextOf(const PoEntry& e, std::optional<LintFinding>& problem) {
   std::vector<std::string> texts;
   if (e.has_context && !IsKeyReference(e.context)) texts.push_back(e.context);
   for (const std::string& reference : e.references) {
     if (!IsKeyReference(reference)) continue;
     const std::optional<std::string> text = KeyTextOfReference(reference);
     if (!text) {
-      problem = "the key reference " + reference + " has a malformed % escape";
+      problem.emplace(LintRule::kPoMalformedKeyReference, e.line,
+                      "the key reference " + reference + " has a malformed % escape");
       return std::nullopt;
     }
     texts.push_back(*text);
@@ -55,8 +56,9 @@ std::optional<std::string> KeyTextOf(const PoEntry& e, std::string& problem) {
   if (texts.empty()) return e.id;
   for (const std::string& text : texts) {
     if (KeyOfPoText(text) != KeyOfPoText(texts[0])) {
-      problem = "the entry names two keys: \"" + texts[0] + "\" and \"" + text +
-                "\" (msgctxt, the vexword-key reference and comment must agree)";
+      problem.emplace(LintRule::kPoConflictingKeys, e.line,
+                      "the entry names two keys: \"" + texts[0] + "\" and \"" + text +
+                          "\" (msgctxt, the vexword-key reference and comment must agree)");
       return std::nullopt;
     }
   }
@@ -64,14 +66,18 @@ std::optional<std::string> KeyTextOf(const PoEntry& e, std::string& problem) {
 }
 
 // The entry's key; nullopt with the problem when it has none.
-std::optional<std::string> KeyOfEntry(const PoEntry& e, std::string& problem) {
+std::optional<std::string> KeyOfEntry(const PoEntry& e, std::optional<LintFinding>& problem) {
   const std::optional<std::string> text = KeyTextOf(e, problem);
   if (!text) return std::nullopt;
   std::optional<std::string> key = KeyOfPoText(*text);
-  if (!key || key->empty()) {
-    problem = key ? "the key is empty"
-                  : "the key character " + WideKeyCharacter(*text) +
-                        " is beyond one byte (U+00FF): keys are one byte per character";
+  if (!key) {
+    problem.emplace(LintRule::kPoWideKeyCharacter, e.line,
+                    "the key character " + WideKeyCharacter(*text) +
+                        " is beyond one byte (U+00FF): keys are one byte per character");
+    return std::nullopt;
+  }
+  if (key->empty()) {
+    problem.emplace(LintRule::kPoEmptyKey, e.line, "the key is empty");
     return std::nullopt;
   }
   return key;
@@ -110,9 +116,8 @@ class PoImport {
   bool ReadAll(const std::string& po) {
     std::optional<std::string> bytes = ReadInput(po, io_, InputKind::kPo);
     if (!bytes) return false;
-    LintFinding problem{};
-    if (!ConvertPoToUtf8(*bytes, options_.trust_charset, problem)) {
-      problems_.push_back(std::move(problem));
+    if (std::optional<LintFinding> problem = ConvertPoToUtf8(*bytes, options_.trust_charset)) {
+      problems_.push_back(std::move(*problem));
       return true;
     }
     PoReadResult read = ReadPoEntries(*bytes, [this](PoEntry& e) {
@@ -125,19 +130,20 @@ class PoImport {
     return true;
   }
 
-  void Problem(std::uint32_t line, std::string message) {
-    problems_.push_back({line, Severity::kError, std::move(message)});
+  void Problem(LintRule rule, std::uint32_t line, std::string message) {
+    problems_.push_back({rule, line, std::move(message)});
   }
 
   std::optional<std::string> KeyOf(const PoEntry& e) {
-    std::string problem;
+    std::optional<LintFinding> problem;
     std::optional<std::string> key = KeyOfEntry(e, problem);
     if (!key) {
-      Problem(e.line, std::move(problem));
+      problems_.push_back(std::move(*problem));
       return std::nullopt;
     }
     if (!options_.binary && !KeyHasTextForm(*key)) {
-      Problem(e.line, "this key cannot be written in a text dictionary (use --binary)");
+      Problem(LintRule::kPoKeyNeedsBinary, e.line,
+              "this key cannot be written in a text dictionary (use --binary)");
       return std::nullopt;
     }
     key_digests_.push_back({KeyDigest(*key), e.line});
@@ -157,14 +163,15 @@ class PoImport {
     if (lines.empty()) return;
     std::map<std::uint32_t, std::string> key_at;
     ReadPoEntries(bytes, [&](PoEntry& e) {
-      std::string ignored;
+      std::optional<LintFinding> ignored;
       if (lines.count(e.line) != 0) key_at[e.line] = KeyOfEntry(e, ignored).value_or("");
       return true;
     });
     std::map<std::string, std::uint32_t> first;
     for (const auto& [line, key] : key_at) {
       if (const auto [at, added] = first.emplace(key, line); !added) {
-        Problem(line, "the key is given twice (first on line " + std::to_string(at->second) + ")");
+        Problem(LintRule::kPoDuplicateKey, line,
+                "the key is given twice (first on line " + std::to_string(at->second) + ")");
       }
     }
   }
@@ -189,7 +196,8 @@ class PoImport {
       }
     }
     if (!options_.binary && entry.extra) {
-      Problem(e.line, "extra texts need a binary dictionary (use --binary)");
+      Problem(LintRule::kPoExtraTextNeedsBinary, e.line,
+              "extra texts need a binary dictionary (use --binary)");
       return;
     }
     digests_.push_back(DigestEntry(TextsOf(entry)));
@@ -227,7 +235,8 @@ class PoImport {
     if (problems_.empty()) return false;
     SortFindings(problems_);
     for (const LintFinding& f : problems_) {
-      io_.err << label_ << ":" << f.line << ": error: " << f.message << "\n";
+      io_.err << label_ << ":" << f.line << ": error: " << f.message << " [" << RuleId(f.rule)
+              << "]\n";
     }
     io_.err << "vexword: " << label_ << ": nothing written\n";
     return true;

@@ -90,7 +90,8 @@ TEST(PoImportCommandTest, RefusesACharsetProblemOnceAtItsLine) {
        "pl.po:3: error: the header's charset is ISO-8859-1"},
       {Header("windows-1251") + Entry("/a", utf8), true, nullptr},
       {Header("CP1252") + Entry("/a", "ok") + Entry("/b", "\x81"), false,
-       "pl.po:13: error: a byte that the header's charset CP1252 does not define"},
+       "pl.po:13: error: a byte that the header's charset CP1252 does not define (is the charset "
+       "right?) [po-undefined-byte]\n"},
       {Header("EBCDIC-US") + Entry("/a", "ok"), false, "pl.po:3: error: the charset EBCDIC-US"},
       {Header("UTF-8") + "\nmsgctxt \"/a\"\nmsgid \"\xC3\"\nmsgstr \"b\"\n", false,
        "pl.po:8: error: the text is not well-formed UTF-8"},

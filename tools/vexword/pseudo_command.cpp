@@ -133,7 +133,8 @@ class Pseudo {
       if (f.severity != Severity::kError) continue;
       io_.err << label_;
       if (f.line != 0) io_.err << ":" << f.line;
-      io_.err << ": " << (options_.force ? "warning" : "error") << ": " << f.message << "\n";
+      io_.err << ": " << (options_.force ? "warning" : "error") << ": " << f.message << " ["
+              << RuleId(f.rule) << "]\n";
     }
     if (options_.force) return 0;
     io_.err << "vexword: " << label_

@@ -90,6 +90,7 @@ TEST_F(VexwordPseudoTest, RefusesWhatLintRefusesUnlessForced) {
   const Outcome r = Vexword({"pseudo", twice, target});
   EXPECT_EQ(r.status, kExitFindings);
   EXPECT_NE(r.err.find("twice.vdct:2: error: duplicate key"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("others are dropped [duplicate-key]\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("--force"), std::string::npos) << r.err;
   EXPECT_EQ(ScratchFolder::read_file(target), "old");
   const Outcome forced = Vexword({"pseudo", twice, target, "--force"});

@@ -103,7 +103,7 @@ void AddLengthWarnings(LocaleRow& row, const LocaleRow& reference) {
     char ratio[32];
     std::snprintf(ratio, sizeof ratio, "%.1f", static_cast<double>(text->length) / base->length);
     row.report.findings.push_back(
-        {text->line, Severity::kWarning,
+        {LintRule::kLongerThanReference, text->line,
          "the text of \"" + ToUtf8(KeyText(text->key)) + "\" is " + ratio + " times as long as " +
              reference.locale + "'s (" + std::to_string(text->length) + " against " +
              std::to_string(base->length) + " UTF-16 units): is it the right text?"});
@@ -145,7 +145,7 @@ struct Totals {
   std::size_t locales = 0;
   std::size_t without_dictionary = 0;
   std::size_t unreadable = 0;
-  std::size_t texts = 0;  // keys of the dictionaries that were read
+  std::size_t texts = 0;                   // keys of the dictionaries that were read
   std::size_t by_state[4] = {0, 0, 0, 0};  // indexed by LauncherKeyState
   std::size_t long_texts = 0;
   Counts findings;

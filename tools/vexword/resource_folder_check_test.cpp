@@ -71,7 +71,8 @@ TEST_F(ResourceFolderCheckTest, TableOfLocalesByLauncherKeys) {
   const std::string de =
       (std::filesystem::u8path(scratch_ / "de_DE") / "qarn_launcher.vdct").u8string();
   EXPECT_NE(r.out.find(de + ":5: warning: the text of \"" + kPrefix +
-                       "Default\" is 2.5 times as long as en_US's (25 against 10 UTF-16 units)"),
+                       "Default\" is 2.5 times as long as en_US's (25 against 10 UTF-16 "
+                       "units): is it the right text? [longer-than-reference]\n"),
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find(":6: error: the launcher's key \"" + kPrefix + "EULA\" has an empty text"),

@@ -84,7 +84,7 @@ std::vector<LintFinding> ForEachTextLine(const std::string& bytes, TextEncoding 
     const std::size_t end = PositionOf(stream, bytes.size());
     const std::uint32_t number = editor.LineAt(start);
     if (cut_by_zero && line[0] != 0) {
-      findings.push_back({number, Severity::kWarning,
+      findings.push_back({LintRule::kZeroSplitsLine, number,
                           "a zero character splits this line: the text after it is read as "
                           "a line of its own"});
     }
@@ -101,13 +101,13 @@ std::vector<LintFinding> ForEachTextLine(const std::string& bytes, TextEncoding 
   const std::size_t stop = PositionOf(stream, bytes.size());
   if (stop < bytes.size() && stop / unit * unit == stop && stop >= unit) {
     if (stop + (bytes.size() % unit) < bytes.size() && editor.UnitAt(stop - unit) == 0) {
-      findings.push_back({editor.LineAt(stop - unit), Severity::kError,
+      findings.push_back({LintRule::kZeroEndsDictionary, editor.LineAt(stop - unit),
                           "a zero character here ends the dictionary: everything after "
                           "it is ignored"});
     }
   }
   if (unit == 2 && bytes.size() % 2 != 0) {
-    findings.push_back({editor.LineAt(bytes.size() - 1), Severity::kWarning,
+    findings.push_back({LintRule::kOddByteCount, editor.LineAt(bytes.size() - 1),
                         "the file has an odd number of bytes: the last byte is ignored"});
   }
   return findings;

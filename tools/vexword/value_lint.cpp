@@ -38,15 +38,30 @@ std::string Message(const varnel_private::LiteralSequence& found) {
          "four hex digits followed by })";
 }
 
+LintRule RuleOf(Kind kind) {
+  switch (kind) {
+    case Kind::kTrailingEscape:
+      return LintRule::kTrailingEscape;
+    case Kind::kUnknownEscape:
+      return LintRule::kUnknownEscape;
+    case Kind::kEntityTooShort:
+    case Kind::kEntityNameNotClosed:
+    case Kind::kEntityTooManyDigits:
+    case Kind::kEntityUnknown:
+      break;
+  }
+  return LintRule::kMalformedEntity;
+}
+
 }  // namespace
 
-std::vector<std::string> LintValue(const std::u16string& value) {
-  std::vector<std::string> messages;
+std::vector<ValueProblem> LintValue(const std::u16string& value) {
+  std::vector<ValueProblem> problems;
   for (const varnel_private::LiteralSequence& found : varnel_private::FindLiteralSequences(
            value.data(), static_cast<std::uint32_t>(value.size()))) {
-    messages.push_back(Message(found));
+    problems.push_back({RuleOf(found.kind), Message(found)});
   }
-  return messages;
+  return problems;
 }
 
 }  // namespace vexword

@@ -5,10 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "tools/vexword/lint_rules.h"
+
 namespace vexword {
 
-// One message per problem, in text order; `value` is the text between the
+struct ValueProblem {
+  LintRule rule;
+  std::string message;
+};
+
+// One problem per sequence, in text order; `value` is the text between the
 // first "=" and the end of the entry, before decoding.
-std::vector<std::string> LintValue(const std::u16string& value);
+std::vector<ValueProblem> LintValue(const std::u16string& value);
 
 }  // namespace vexword
