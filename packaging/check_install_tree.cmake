@@ -60,7 +60,7 @@ set(expected ${runtime_files} ${binaries}
   lib/cmake/Morvent_QARN_Launcher/Morvent_QARN_LauncherConfig.cmake
   lib/cmake/Morvent_QARN_Launcher/Morvent_QARN_LauncherConfigVersion.cmake
   lib/cmake/Morvent_QARN_Launcher/Morvent_QARN_LauncherTargets.cmake
-  LICENSE CHANGELOG.md README.md
+  LICENSE CHANGELOG.md README.md THIRD_PARTY_NOTICES.txt
   samples/find_package/CMakeLists.txt samples/find_package/main.c
   samples/load_library/CMakeLists.txt samples/load_library/load_library.c
   share/bash-completion/completions/vexword share/bash-completion/completions/qarn-launch)
