@@ -33,7 +33,7 @@ if(WIN32)
     "SHELL:-Xclang -gsrc-hash=sha256" -D_WIN32_WINNT=0x0600 -ffunction-sections -fdata-sections
     -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
     -ffile-prefix-map=${CMAKE_BINARY_DIR}=build
-    -fdebug-compilation-dir=. -gno-codeview-command-line)
+    -fdebug-compilation-dir=. -gno-codeview-command-line ${QARN_WINDOWS_RUNTIME_PREFIX_MAPS})
   add_link_options(-mguard=cf
     -Wl,--dynamicbase -Wl,--nxcompat -Wl,--pdb= -Wl,--strip-all -Wl,--Xlink=-cetcompat
     -Wl,--Xlink=-brepro -Wl,--Xlink=-pdbaltpath:%_PDB%

@@ -65,13 +65,19 @@ set(qarn_runtime_libraries "-lc++ -lmingw32 ${qarn_runtime_lib}/${qarn_runtime_b
 -lmoldname -lmingwex -lmsvcrt -lpsapi -lkernel32")
 set(CMAKE_C_STANDARD_LIBRARIES "${qarn_runtime_libraries}")
 set(CMAKE_CXX_STANDARD_LIBRARIES "${qarn_runtime_libraries}")
-# Debug information names the runtime's headers by stable names, as the
+# libc++'s headers mark themselves as system headers with a pragma, which
+# costs them their SHA-256 source hash in the PDB; the sysroot's include path
+# makes them system headers anyway.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-D_LIBCPP_HAS_NO_PRAGMA_SYSTEM_HEADER>)
+# Debug information names the runtime's headers by a stable name, as the
 # runtime's own objects do (build-windows-runtime.sh), and the compiler's
-# built-in headers by one the compiler tells.
+# built-in headers by one, found by asking the compiler. QarnHardening.cmake
+# adds them after its own maps: the last matching map wins, and the runtime
+# lies in the build folder.
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-resource-dir
   OUTPUT_VARIABLE qarn_resource_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
-add_compile_options(-ffile-prefix-map=${QARN_WINDOWS_RUNTIME_DIR}=windows-runtime)
+set(QARN_WINDOWS_RUNTIME_PREFIX_MAPS -ffile-prefix-map=${QARN_WINDOWS_RUNTIME_DIR}=windows-runtime)
 if(qarn_resource_dir)
-  add_compile_options(-ffile-prefix-map=${qarn_resource_dir}=clang-resource)
+  list(APPEND QARN_WINDOWS_RUNTIME_PREFIX_MAPS -ffile-prefix-map=${qarn_resource_dir}=clang-resource)
 endif()
 set(QARN_GUARDED_RUNTIME ON)

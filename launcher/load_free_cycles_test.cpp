@@ -19,11 +19,11 @@
 namespace {
 
 using platform::testing::ProcessCensus;
-using platform::testing::take_process_census;
 using platform::testing::ScratchFolder;
+using platform::testing::take_process_census;
 using qarn::testing::CompanionScene;
-using qarn::testing::LoadedLauncher;
 using qarn::testing::launcher_library_path;
+using qarn::testing::LoadedLauncher;
 using qarn::testing::test_program_folder;
 
 constexpr int kCycles = 10000;

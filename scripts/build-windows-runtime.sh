@@ -92,12 +92,16 @@ mingw_src="$work/mingw-w64"
 mingw_name=mingw-w64-$(basename "$mingw_dsc" .dsc | cut -d_ -f2)
 
 # What the objects record of where they came from: stable names instead of
-# this machine's folders.
-maps="-ffile-prefix-map=$llvm_src=$llvm_dir -ffile-prefix-map=$mingw_src=$mingw_name
-  -ffile-prefix-map=$work=windows-runtime-build -ffile-prefix-map=$dest=windows-runtime
+# this machine's folders. The last matching map wins, so the folders inside
+# others come last ($dest is also the start of $work's name).
+maps="-ffile-prefix-map=$dest=windows-runtime -ffile-prefix-map=$work=windows-runtime-build
+  -ffile-prefix-map=$llvm_src=$llvm_dir -ffile-prefix-map=$mingw_src=$mingw_name
   -fdebug-compilation-dir=windows-runtime-build"
-flags="--target=$triple --sysroot=$dest -O2 -gcodeview -gno-codeview-command-line
-  -Xclang -gsrc-hash=sha256 -mguard=cf -fstack-protector-strong
+# libc++'s headers mark themselves as system headers with a pragma, which
+# costs them their source hash (clang hashes no file whose lines a line marker
+# renames); the include path makes them system headers anyway.
+flags="--target=$triple --sysroot=$dest -O2 -g -gcodeview -gno-codeview-command-line
+  -Xclang -gsrc-hash=sha256 -D_LIBCPP_HAS_NO_PRAGMA_SYSTEM_HEADER -mguard=cf -fstack-protector-strong
   -ffunction-sections -fdata-sections -D_WIN32_WINNT=$winnt $maps"
 flags=$(echo $flags)
 cc="clang-$llvm_version"
@@ -115,6 +119,13 @@ step "installing the headers" make -C "$work/headers" install
 (cd "$work/crt" && step "configuring the CRT" "$mingw_src/mingw-w64-crt/configure" \
   --host="$triple" --prefix="$dest" $crt_lib $crt_nolib --with-default-msvcrt=msvcrt-os \
   CC="$cc" CFLAGS="$flags" CCAS="$cc" CCASFLAGS="$flags" "${tools[@]}")
+# The programs' start-up code places a function's parts in sections of their
+# own, which CodeView's line records cannot follow across function sections:
+# those two objects are built without them first.
+[ "$crt_lib" = --enable-lib32 ] && crt_dir=lib32 || crt_dir=lib64
+mkdir -p "$work/crt/$crt_dir"
+step "building the programs' start-up code" make -C "$work/crt" \
+  CFLAGS="${flags//-ffunction-sections/}" $crt_dir/crt1.o $crt_dir/crt1u.o
 step "building the CRT" make -C "$work/crt" -j "$jobs"
 step "installing the CRT" make -C "$work/crt" install
 
