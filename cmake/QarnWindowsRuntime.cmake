@@ -28,6 +28,16 @@ if(NOT qarn_runtime_rc EQUAL 0 OR qarn_runtime_key STREQUAL "")
 endif()
 set(QARN_WINDOWS_RUNTIME_DIR ${QARN_WINDOWS_RUNTIME_ROOT}/${QARN_MINGW_TRIPLE}-${qarn_runtime_key})
 if(NOT EXISTS ${QARN_WINDOWS_RUNTIME_DIR}/.ready)
+  # A runtime of an older key in this build folder is of no further use (a
+  # shared cache elsewhere may still serve other build folders).
+  string(FIND "${QARN_WINDOWS_RUNTIME_ROOT}/" "${CMAKE_BINARY_DIR}/" qarn_runtime_in_build)
+  if(qarn_runtime_in_build EQUAL 0)
+    file(GLOB qarn_runtime_stale LIST_DIRECTORIES true
+      ${QARN_WINDOWS_RUNTIME_ROOT}/${QARN_MINGW_TRIPLE}-*)
+    if(qarn_runtime_stale)
+      file(REMOVE_RECURSE ${qarn_runtime_stale})
+    endif()
+  endif()
   message(STATUS "Building the Windows runtime in ${QARN_WINDOWS_RUNTIME_DIR}")
   execute_process(
     COMMAND bash ${qarn_runtime_script} build ${QARN_MINGW_TRIPLE} ${QARN_WINDOWS_RUNTIME_DIR}
