@@ -119,13 +119,16 @@ step "installing the headers" make -C "$work/headers" install
 (cd "$work/crt" && step "configuring the CRT" "$mingw_src/mingw-w64-crt/configure" \
   --host="$triple" --prefix="$dest" $crt_lib $crt_nolib --with-default-msvcrt=msvcrt-os \
   CC="$cc" CFLAGS="$flags" CCAS="$cc" CCASFLAGS="$flags" "${tools[@]}")
-# The programs' start-up code places a function's parts in sections of their
-# own, which CodeView's line records cannot follow across function sections:
-# those two objects are built without them first.
+# The start-up code is built first, with two flags fewer. Its frames are live
+# while the image's stack guard is seeded (platform/win32/stack_guard.cpp), so
+# a canary they saved before would not match after: no stack protector. And
+# the programs' start-up places a function's parts in sections of their own,
+# which CodeView's line records cannot follow across function sections.
 [ "$crt_lib" = --enable-lib32 ] && crt_dir=lib32 || crt_dir=lib64
 mkdir -p "$work/crt/$crt_dir"
-step "building the programs' start-up code" make -C "$work/crt" \
-  CFLAGS="${flags//-ffunction-sections/}" $crt_dir/crt1.o $crt_dir/crt1u.o
+start_flags="${flags//-ffunction-sections/} -fno-stack-protector"
+step "building the start-up code" make -C "$work/crt" CFLAGS="$start_flags" \
+  $crt_dir/crt1.o $crt_dir/crt1u.o $crt_dir/dllcrt1.o
 step "building the CRT" make -C "$work/crt" -j "$jobs"
 step "installing the CRT" make -C "$work/crt" install
 
