@@ -19,16 +19,27 @@
 # - reproducible: time stamp and PDB signature are hashes of the contents
 #   (-brepro), and no build folder is recorded (source and build folders are
 #   mapped to fixed names, the compiler's command line is left out, and the
-#   PDB names objects relative to the build folder).
+#   PDB names objects relative to the build folder);
+# - SHA-256 source hashes in the debug information;
+# - the oldest Windows the images support, Vista (NT 6.0), as _WIN32_WINNT and
+#   as the images' OS and subsystem version, so that no header offers what it
+#   lacks;
+# - function and data sections, and the linker drops what nothing uses.
+# The runtime the images link is built with the same flags
+# (QarnWindowsRuntime.cmake).
 if(WIN32)
+  set(QARN_WINDOWS_FLOOR_VERSION 6.0)
   add_compile_options(-fstack-protector-strong -mguard=cf -gcodeview
+    "SHELL:-Xclang -gsrc-hash=sha256" -D_WIN32_WINNT=0x0600 -ffunction-sections -fdata-sections
     -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
     -ffile-prefix-map=${CMAKE_BINARY_DIR}=build
-    -fdebug-compilation-dir=. -gno-codeview-command-line)
+    -fdebug-compilation-dir=. -gno-codeview-command-line ${QARN_WINDOWS_RUNTIME_PREFIX_MAPS})
   add_link_options(-mguard=cf
     -Wl,--dynamicbase -Wl,--nxcompat -Wl,--pdb= -Wl,--strip-all -Wl,--Xlink=-cetcompat
     -Wl,--Xlink=-brepro -Wl,--Xlink=-pdbaltpath:%_PDB%
-    -Wl,--Xlink=-pdbsourcepath:.)
+    -Wl,--Xlink=-pdbsourcepath:. -Wl,--gc-sections
+    -Wl,--major-os-version=6 -Wl,--minor-os-version=0
+    -Wl,--major-subsystem-version=6 -Wl,--minor-subsystem-version=0)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     # GCC's 32-bit objects mark their exception tables writable (their type
     # pointers are relocated), so lld gives them a writable section of their

@@ -1,6 +1,7 @@
 # GoogleTest: Debian's build natively; cross-built from Debian's sources for Windows.
 if(CMAKE_CROSSCOMPILING)
-  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+  # GoogleTest's own Windows threads and locks: the runtime has no pthreads.
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/_deps/googletest EXCLUDE_FROM_ALL SYSTEM)
 

@@ -1,24 +1,93 @@
-# The C++ runtime of the Windows images: GCC 12's libstdc++ for mingw-w64, in
-# one of its two thread models, headers and libraries of the same model.
-# - posix (the default), with winpthreads: the programs, whose tests need
-#   std::thread and std::mutex (GoogleTest among them);
-# - win32, for targets with the property QARN_WIN32_THREAD_MODEL: the DLL,
-#   whose code uses no thread library. winpthreads would put a TLS callback
-#   on every thread of the host and, for the life of the process, a
-#   first-in-line vectored exception handler that swallows the host's
-#   thread-naming exceptions. Objects compiled against one model's headers
-#   misbehave when linked with the other's library (concurrent calls corrupted
-#   the heap), so the DLL compiles the layers itself (launcher/CMakeLists.txt).
-# clang's mingw driver alone would take the win32 folder for everything (the
-# later name), hence the explicit folders.
+# The C and C++ runtime of every Windows image (the DLL, its tests, the tools):
+# mingw-w64's CRT and LLVM's libc++ (with libc++abi and libunwind) and
+# compiler-rt's builtins, built from Debian's sources by
+# scripts/build-windows-runtime.sh with the flags of our own code (Control
+# Flow Guard, stack protector, SHA-256 source hashes, Vista as _WIN32_WINNT),
+# into a sysroot of its own. So the whole image is guarded, not only our half
+# of it, and what the layers' tests run on is what the DLL ships with.
+#
+# The sysroot is built once per build folder and source versions: its folder
+# is named by a key of the sources, the compiler and the script, and a second
+# configure finds it ready. QARN_WINDOWS_RUNTIME_ROOT may point several build
+# folders at one cache.
+#
+# QARN_GUARDED_RUNTIME is ON once the images link this runtime: the PE check
+# then holds them to the rules only a runtime built so can meet.
+set(QARN_GUARDED_RUNTIME OFF)
 if(NOT WIN32)
   return()
 endif()
-set(qarn_thread_model $<IF:$<BOOL:$<TARGET_PROPERTY:QARN_WIN32_THREAD_MODEL>>,win32,posix>)
-set(qarn_gcc_dir /usr/lib/gcc/${QARN_MINGW_TRIPLE}/12-${qarn_thread_model})
-add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-stdlib++-isystem${qarn_gcc_dir}/include/c++;\
--stdlib++-isystem${qarn_gcc_dir}/include/c++/${QARN_MINGW_TRIPLE};\
--stdlib++-isystem${qarn_gcc_dir}/include/c++/backward>")
-# lld takes archives in any order, so winpthreads may come first.
-add_link_options(-L${qarn_gcc_dir}
-  "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:QARN_WIN32_THREAD_MODEL>>>:-lpthread>")
+set(QARN_WINDOWS_RUNTIME_ROOT "${CMAKE_BINARY_DIR}/_deps/windows-runtime" CACHE PATH
+  "Where the Windows runtime built from Debian's sources is kept, one folder per key")
+set(qarn_runtime_script ${PROJECT_SOURCE_DIR}/scripts/build-windows-runtime.sh)
+execute_process(COMMAND bash ${qarn_runtime_script} key ${QARN_MINGW_TRIPLE}
+  OUTPUT_VARIABLE qarn_runtime_key OUTPUT_STRIP_TRAILING_WHITESPACE
+  RESULT_VARIABLE qarn_runtime_rc)
+if(NOT qarn_runtime_rc EQUAL 0 OR qarn_runtime_key STREQUAL "")
+  message(FATAL_ERROR "Cannot name the Windows runtime (${qarn_runtime_script} key)")
+endif()
+set(QARN_WINDOWS_RUNTIME_DIR ${QARN_WINDOWS_RUNTIME_ROOT}/${QARN_MINGW_TRIPLE}-${qarn_runtime_key})
+if(NOT EXISTS ${QARN_WINDOWS_RUNTIME_DIR}/.ready)
+  # A runtime of an older key in this build folder is of no further use (a
+  # shared cache elsewhere may still serve other build folders).
+  string(FIND "${QARN_WINDOWS_RUNTIME_ROOT}/" "${CMAKE_BINARY_DIR}/" qarn_runtime_in_build)
+  if(qarn_runtime_in_build EQUAL 0)
+    file(GLOB qarn_runtime_stale LIST_DIRECTORIES true
+      ${QARN_WINDOWS_RUNTIME_ROOT}/${QARN_MINGW_TRIPLE}-*)
+    if(qarn_runtime_stale)
+      file(REMOVE_RECURSE ${qarn_runtime_stale})
+    endif()
+  endif()
+  message(STATUS "Building the Windows runtime in ${QARN_WINDOWS_RUNTIME_DIR}")
+  execute_process(
+    COMMAND bash ${qarn_runtime_script} build ${QARN_MINGW_TRIPLE} ${QARN_WINDOWS_RUNTIME_DIR}
+    RESULT_VARIABLE qarn_runtime_rc)
+  if(NOT qarn_runtime_rc EQUAL 0)
+    message(FATAL_ERROR "Building the Windows runtime failed (scripts/install-deps.sh installs what it needs)")
+  endif()
+endif()
+
+# compiler-rt names its archive by the architecture as compiler-rt spells it.
+file(GLOB qarn_runtime_builtins RELATIVE ${QARN_WINDOWS_RUNTIME_DIR}/lib
+  ${QARN_WINDOWS_RUNTIME_DIR}/lib/libclang_rt.builtins-*.a)
+list(LENGTH qarn_runtime_builtins qarn_runtime_builtins_count)
+if(NOT qarn_runtime_builtins_count EQUAL 1)
+  message(FATAL_ERROR "Expected one builtins archive in ${QARN_WINDOWS_RUNTIME_DIR}/lib")
+endif()
+
+# Headers and libraries of the sysroot only, none of the system's mingw-w64.
+add_compile_options(--sysroot=${QARN_WINDOWS_RUNTIME_DIR} $<$<COMPILE_LANGUAGE:CXX>:-stdlib=libc++>)
+# The linker's command line and the names of the objects it took go into the
+# PDB: the sysroot is named relative to the folder Ninja links from.
+if(CMAKE_GENERATOR MATCHES "Ninja")
+  file(RELATIVE_PATH qarn_runtime_link_dir ${CMAKE_BINARY_DIR} ${QARN_WINDOWS_RUNTIME_DIR})
+else()
+  set(qarn_runtime_link_dir ${QARN_WINDOWS_RUNTIME_DIR})
+endif()
+set(qarn_runtime_lib ${qarn_runtime_link_dir}/lib)
+# The driver's own link line would name GCC's runtime; the start-up object of
+# the image's kind comes first and the runtime libraries after the image's
+# objects and libraries, or libmingwex's default DllMain would replace ours.
+add_link_options(--sysroot=${qarn_runtime_link_dir} -nostdlib
+  "$<IF:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>,${qarn_runtime_lib}/dllcrt2.o,${qarn_runtime_lib}/crt2.o>")
+# libunwind finds the unwind tables of the loaded images through psapi.
+set(qarn_runtime_libraries "-lc++ -lmingw32 ${qarn_runtime_lib}/${qarn_runtime_builtins} \
+-lmoldname -lmingwex -lmsvcrt -lpsapi -lkernel32")
+set(CMAKE_C_STANDARD_LIBRARIES "${qarn_runtime_libraries}")
+set(CMAKE_CXX_STANDARD_LIBRARIES "${qarn_runtime_libraries}")
+# libc++'s headers mark themselves as system headers with a pragma, which
+# costs them their SHA-256 source hash in the PDB; the sysroot's include path
+# makes them system headers anyway.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-D_LIBCPP_HAS_NO_PRAGMA_SYSTEM_HEADER>)
+# Debug information names the runtime's headers by a stable name, as the
+# runtime's own objects do (build-windows-runtime.sh), and the compiler's
+# built-in headers by one, found by asking the compiler. QarnHardening.cmake
+# adds them after its own maps: the last matching map wins, and the runtime
+# lies in the build folder.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-resource-dir
+  OUTPUT_VARIABLE qarn_resource_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(QARN_WINDOWS_RUNTIME_PREFIX_MAPS -ffile-prefix-map=${QARN_WINDOWS_RUNTIME_DIR}=windows-runtime)
+if(qarn_resource_dir)
+  list(APPEND QARN_WINDOWS_RUNTIME_PREFIX_MAPS -ffile-prefix-map=${qarn_resource_dir}=clang-resource)
+endif()
+set(QARN_GUARDED_RUNTIME ON)

@@ -1,10 +1,11 @@
 # Shared part of the mingw-w64 cross toolchains; the including file sets
 # QARN_MINGW_TRIPLE (i686-w64-mingw32 or x86_64-w64-mingw32) first.
 #
-# clang and lld build the Windows images, on mingw-w64's CRT and headers and
-# GCC's libstdc++: unlike GCC and binutils they can make Control Flow Guard
-# tables, the CET shadow-stack mark, PDBs and reproducible images (see
-# QarnHardening.cmake).
+# clang and lld build the Windows images: unlike GCC and binutils they can make
+# Control Flow Guard tables, the CET shadow-stack mark, PDBs and reproducible
+# images (see QarnHardening.cmake). The images' C and C++ runtime is built
+# from source with the same flags (QarnWindowsRuntime.cmake); the system's
+# mingw-w64 only serves CMake's first compiler checks.
 set(CMAKE_SYSTEM_NAME Windows)
 # The PE check holds these images to the rules only this toolchain meets
 # (Control Flow Guard, the CET mark, PDBs, a read-only resource section).
@@ -24,12 +25,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# The C++ library is GCC's, in the thread model each target needs
-# (QarnWindowsRuntime.cmake). clang 19 reports GCC 12's libstdc++ calling its
-# own deprecated get_temporary_buffer from std::stable_sort as if the caller
-# did; the native GCC build keeps reporting deprecated uses in our code.
-set(CMAKE_CXX_FLAGS_INIT "-Wno-deprecated-declarations")
-# Static runtime so that the DLL and the programs import Windows system DLLs only.
+# A static runtime, so that the DLL and the programs import Windows system DLLs
+# only (QarnWindowsRuntime.cmake names its libraries).
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-fuse-ld=lld -static")
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)

@@ -212,7 +212,7 @@ foreach(section IN LISTS sections)
 endforeach()
 
 # Imports: Windows system DLLs only (the C and C++ runtimes are linked in).
-set(system_dlls ADVAPI32.DLL KERNEL32.DLL MSVCRT.DLL SHELL32.DLL USER32.DLL)
+set(system_dlls ADVAPI32.DLL KERNEL32.DLL MSVCRT.DLL PSAPI.DLL SHELL32.DLL USER32.DLL)
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
 if(NOT imports)
   problem("no imports found")

@@ -15,8 +15,12 @@ function(run)
 endfunction()
 
 file(REMOVE_RECURSE ${WORK_DIR})
-# The prepared TinyXML sources, where the second build would prepare them.
+# The prepared third-party sources and the Windows runtime, as a clean build
+# would make them (the runtime takes minutes to build).
 file(COPY ${BUILD_DIR}/_deps/tinyxml DESTINATION ${WORK_DIR}/_deps)
+if(EXISTS ${BUILD_DIR}/_deps/windows-runtime)
+  file(COPY ${BUILD_DIR}/_deps/windows-runtime DESTINATION ${WORK_DIR}/_deps)
+endif()
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR} -G ${GENERATOR}
   --toolchain ${TOOLCHAIN} -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DQARN_BUILD_TESTS=OFF)
 run(${CMAKE_COMMAND} --build ${WORK_DIR} --target Morvent_QARN_Launcher -j 4)

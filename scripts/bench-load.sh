@@ -3,7 +3,8 @@
 # imports (bench/minimal_library.cpp): each load in a fresh process
 # (bench/load_time_main.cpp), the libraries interleaved, pinned to the cores
 # in $QARN_BENCH_CPUS (default 2-5) when taskset is there; prints median,
-# minimum and maximum in milliseconds and the ratio of the medians.
+# minimum and maximum in milliseconds, the ratio of the medians and the
+# median and quartiles of the per-round ratios.
 # Usage: bench-load.sh [PRESET [RUNS [OTHER.dll ...]]]   (PRESET: win32 or win64,
 # RUNS default 31; OTHER.dll: further libraries to time the same way, e.g. an
 # older build of the product, copied beside the program under a name of their own)
@@ -49,7 +50,14 @@ for lib in libs:
     t = [int(x) / 1000 for x in open(f"{work}/{lib}.times").read().split()]
     medians[lib] = statistics.median(t)
     print(f"{lib:32} median {medians[lib]:6.2f} ms  min {min(t):6.2f}  max {max(t):6.2f}  (n={len(t)})")
+# The rounds interleave the libraries, so each round's ratio compares loads
+# made moments apart: their median is steadier than the medians' ratio on a
+# busy machine.
+times = {lib: [int(x) for x in open(f"{work}/{lib}.times").read().split()] for lib in libs}
 base = medians[libs[0]]
 for lib in libs[1:]:
-    print(f"{lib:32} {medians[lib] / base:.2f}x the minimal DLL")
+    ratios = sorted(t / b for t, b in zip(times[lib], times[libs[0]]))
+    print(f"{lib:32} {medians[lib] / base:.2f}x the minimal DLL (medians); per round "
+          f"{statistics.median(ratios):.2f}x, quartiles {ratios[len(ratios) // 4]:.2f}-"
+          f"{ratios[(3 * len(ratios)) // 4]:.2f}x")
 PY

@@ -7,9 +7,8 @@ object put into them. Prints Markdown tables.
                                [--top=15] [--archives DIR ...]
 
 lld's map names an archive member by its own name only; the archives under
-the --archives folders (default: the build folder above the map's and the
-mingw-w64 runtime folders of the objdump's target) tell which library holds
-it.
+the --archives folders (default: the build folder above the map's, which
+holds the Windows runtime's too) tell which library holds it.
 """
 import argparse
 import collections
@@ -66,12 +65,11 @@ def archive_members(folders, ar):
 
 
 def owner_of(archives):
-    """One name for a member that several archives hold: the DLL's own layer
-    build repeats each layer's objects (name the layer), libsupc++ repeats
-    part of libstdc++, and the import libraries of every C runtime repeat
-    msvcrt's members."""
-    names = set(archives) - {"libqarn_dll_layers.a"} or set(archives)
-    for preferred in ("libstdc++.a", "libmsvcrt.a"):
+    """One name for a member that several archives hold: libc++ holds
+    libc++abi's and libunwind's members too, and the import libraries of
+    every C runtime repeat msvcrt's members."""
+    names = set(archives)
+    for preferred in ("libc++.a", "libmsvcrt.a"):
         if preferred in names:
             return preferred
     return " or ".join(sorted(names))
@@ -176,10 +174,9 @@ def main():
     if is_lld_map(args.map):
         folders = args.archives
         if folders is None:
-            triple = os.path.basename(args.objdump).rsplit("-objdump", 1)[0]
-            build = os.path.dirname(os.path.dirname(os.path.abspath(args.map)))
-            # The DLL links the win32 thread model's runtime.
-            folders = [build, f"/usr/{triple}/lib", f"/usr/lib/gcc/{triple}/12-win32"]
+            # The build folder holds the runtime the DLL links too
+            # (cmake/QarnWindowsRuntime.cmake).
+            folders = [os.path.dirname(os.path.dirname(os.path.abspath(args.map)))]
         by_library, by_object = lld_contributions(args.map, archive_members(folders, args.ar))
     else:
         by_library, by_object = contributions(args.map)

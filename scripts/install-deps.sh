@@ -15,6 +15,8 @@ packages=(
   # Japanese and Chinese glyphs for the message boxes under Wine (preview.sh).
   fonts-ipafont-gothic fonts-wqy-microhei
   clang-19 clang-tools-19 lld-19 llvm-19 g++-mingw-w64-x86-64-win32
+  # The Windows runtime built from Debian's sources (scripts/build-windows-runtime.sh).
+  make python3 xz-utils bzip2
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
