@@ -5,16 +5,11 @@
 # qarn_third_party_notice(NAME name VERSION v USED_BY text LICENSE file
 #                         [COMMENT]) registers one library; with COMMENT the
 # licence is the file's leading /* ... */ comment (a source file that carries
-# it there), otherwise the whole file. ARCHIVES names the archives of it a
-# link may take (regular expressions over file names), so that the package
-# test can hold every archive in the DLL's link map to a notice.
+# it there), otherwise the whole file.
 function(qarn_third_party_notice)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "COMMENT" "NAME;VERSION;USED_BY;LICENSE" "ARCHIVES")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "COMMENT" "NAME;VERSION;USED_BY;LICENSE" "")
   set_property(GLOBAL APPEND PROPERTY QARN_NOTICES
     "${arg_NAME}|${arg_VERSION}|${arg_USED_BY}|${arg_LICENSE}|${arg_COMMENT}")
-  foreach(archive IN LISTS arg_ARCHIVES)
-    set_property(GLOBAL APPEND PROPERTY QARN_NOTICE_ARCHIVES "${archive}=${arg_NAME}")
-  endforeach()
 endfunction()
 
 # A Debian package's version, for a library taken from it.
@@ -28,8 +23,7 @@ function(qarn_debian_version package out)
 endfunction()
 
 # Writes the file once every library is registered (the end of the top
-# CMakeLists.txt), and beside it `<output>.archives`: one "pattern=name" line
-# for each archive pattern.
+# CMakeLists.txt).
 function(qarn_write_third_party_notices output)
   get_property(notices GLOBAL PROPERTY QARN_NOTICES)
   set(text "Third-party notices\n===================\n\n")
@@ -62,7 +56,4 @@ function(qarn_write_third_party_notices output)
   file(WRITE "${output}.new" "${text}")
   file(COPY_FILE "${output}.new" "${output}" ONLY_IF_DIFFERENT)
   file(REMOVE "${output}.new")
-  get_property(archives GLOBAL PROPERTY QARN_NOTICE_ARCHIVES)
-  list(JOIN archives "\n" archives)
-  file(WRITE "${output}.archives" "${archives}\n")
 endfunction()

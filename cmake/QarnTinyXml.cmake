@@ -20,4 +20,4 @@ target_include_directories(tinyxml SYSTEM PUBLIC ${QARN_TINYXML_DIR})
 target_compile_options(tinyxml PRIVATE -w)
 qarn_third_party_notice(NAME TinyXML VERSION "2.6.2 (Debian source package tinyxml)"
   USED_BY "Morvent_QARN_Launcher.dll (the parameters file)"
-  LICENSE ${QARN_TINYXML_DIR}/tinyxml.h COMMENT ARCHIVES "^libtinyxml\\.a$")
+  LICENSE ${QARN_TINYXML_DIR}/tinyxml.h COMMENT)

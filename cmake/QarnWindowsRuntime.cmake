@@ -91,3 +91,21 @@ if(qarn_resource_dir)
   list(APPEND QARN_WINDOWS_RUNTIME_PREFIX_MAPS -ffile-prefix-map=${qarn_resource_dir}=clang-resource)
 endif()
 set(QARN_GUARDED_RUNTIME ON)
+
+# The runtime's licences, as its sources carry them, for the package's notices.
+set(qarn_licences ${QARN_WINDOWS_RUNTIME_DIR}/share/licences)
+file(STRINGS ${qarn_licences}/llvm.version qarn_llvm_version)
+file(STRINGS ${qarn_licences}/mingw-w64.version qarn_mingw_version)
+foreach(part "libc++|libcxx" "libc++abi|libcxxabi" "libunwind|libunwind"
+    "compiler-rt builtins|compiler-rt")
+  string(REPLACE "|" ";" part "${part}")
+  list(GET part 0 name)
+  list(GET part 1 file)
+  qarn_third_party_notice(NAME "${name}"
+    VERSION "${qarn_llvm_version} (Debian source package llvm-toolchain-19)"
+    USED_BY "every Windows image (the C++ runtime)" LICENSE ${qarn_licences}/${file}.txt)
+endforeach()
+qarn_third_party_notice(NAME "mingw-w64 runtime"
+  VERSION "${qarn_mingw_version} (Debian source package mingw-w64)"
+  USED_BY "every Windows image (the C runtime and start-up code, import libraries)"
+  LICENSE ${qarn_licences}/mingw-w64-runtime.txt)

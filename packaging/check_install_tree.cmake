@@ -127,6 +127,16 @@ endif()
 file(READ ${SOURCE_DIR}/README.md main_readme)
 expect_in("${main_readme}" "Calls may come from any of the\nhost's threads, several at once"
   "the main README's threading")
+# The notices carry the licence of every library linked into the images.
+file(READ ${prefix}/THIRD_PARTY_NOTICES.txt notices)
+set(libraries TinyXML CLI11 "JSON for Modern C++")
+if(CROSS)
+  list(APPEND libraries "libc++ " "libc++abi " "libunwind " "compiler-rt builtins "
+    "mingw-w64 runtime ")
+endif()
+foreach(library IN LISTS libraries)
+  expect_in("${notices}" "\n${library}" "THIRD_PARTY_NOTICES.txt")
+endforeach()
 file(READ ${prefix}/CHANGELOG.md changelog)
 expect_in("${changelog}" "## ${VERSION}" "CHANGELOG entry of this version")
 

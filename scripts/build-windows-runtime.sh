@@ -185,6 +185,17 @@ step "configuring libunwind, libc++abi and libc++" cmake -S "$llvm_src/runtimes"
 step "building libunwind, libc++abi and libc++" cmake --build "$work/runtimes" -j "$jobs"
 step "installing libunwind, libc++abi and libc++" cmake --install "$work/runtimes"
 
+# The licences, as the sources carry them, for the package's third-party
+# notices (cmake/QarnWindowsRuntime.cmake).
+licences="$dest/share/licences"
+mkdir -p "$licences"
+for part in libcxx libcxxabi libunwind compiler-rt; do
+  cp "$llvm_src/$part/LICENSE.TXT" "$licences/$part.txt"
+done
+cp "$mingw_src/COPYING.MinGW-w64-runtime/COPYING.MinGW-w64-runtime.txt" "$licences/mingw-w64-runtime.txt"
+dpkg-parsechangelog -l "$mingw_src/debian/changelog" -S Version >"$licences/mingw-w64.version"
+echo "${top##*_}" >"$licences/llvm.version"
+
 touch "$dest/.ready"
 rm -f "$log"
 echo "build-windows-runtime: $triple: ready in $dest"
