@@ -1,8 +1,8 @@
-# The translator's path of the README, step by step as it gives them, in a
+# The translators' path of docs/translating.md, step by step as it gives them, in a
 # copy of po/ and resources/QLRes/: a new locale made from the template with
 # msginit, translated (msgen and msgfilter stand in for the translator),
 # built by the build's own rules (po_dictionaries.cmake, in a project of
-# their own) and checked by the test the README names (po_files_check.cmake,
+# their own) and checked by the test the guide names (po_files_check.cmake,
 # CHECK_TEST). Then the faults a
 # translation can have, each of which that check must refuse, naming the file.
 # -DVEXWORD=... -DSOURCE_DIR=... -DWORK_DIR=... -DGENERATOR=... -DCHECK_TEST=...
@@ -37,16 +37,16 @@ function(check what)
   endif()
 endfunction()
 
-# The steps: the shell block of the README's "Translating" section, line by
-# line, each done here as the README says, in the copy.
-file(READ ${SOURCE_DIR}/README.md readme)
-string(FIND "${readme}" "\n## Translating\n" at)
+# The steps: the shell block of the translators' guide, line by line, each
+# done here as the guide says, in the copy.
+file(READ ${SOURCE_DIR}/docs/translating.md readme)
+string(FIND "${readme}" "\n## Changing or adding a locale\n" at)
 if(at LESS 0)
-  message(FATAL_ERROR "README.md has no Translating section")
+  message(FATAL_ERROR "docs/translating.md has no section \"Changing or adding a locale\"")
 endif()
 string(SUBSTRING "${readme}" ${at} -1 section)
 if(NOT section MATCHES "```sh\n([^`]*)```")
-  message(FATAL_ERROR "the README's Translating section has no shell block")
+  message(FATAL_ERROR "the translators' guide has no shell block")
 endif()
 string(REPLACE "\n" ";" steps "${CMAKE_MATCH_1}")
 set(done)
@@ -110,11 +110,11 @@ qarn_add_po_dictionaries(TARGET dictionaries PO_DIR ${tree}/po
     endforeach()
     list(APPEND done commit)
   elseif(NOT command STREQUAL "")
-    message(FATAL_ERROR "a step of the README this test does not know: ${step}")
+    message(FATAL_ERROR "a step of the guide this test does not know: ${step}")
   endif()
 endforeach()
 if(NOT done STREQUAL "configure;msginit;translate;build;check;commit")
-  message(FATAL_ERROR "the README's steps, as followed: ${done}")
+  message(FATAL_ERROR "the guide's steps, as followed: ${done}")
 endif()
 
 # The faults, each in an otherwise good translation, and what the check says.

@@ -115,7 +115,7 @@ if(MAN_PAGES)
   file(READ ${prefix}/share/man/man1/qarn-launch.1 page)
   expect_in("${page}" "\\fB\\-\\-hold\\-message\\-box " "qarn-launch's man page")
 endif()
-# The package README tells integrators what the main README tells them about
+# The package README tells integrators what docs/integrating.md tells them about
 # threads: calls from several threads at once are supported.
 file(READ ${prefix}/README.md package_readme)
 expect_in("${package_readme}" "Calls may come from any of your threads, several at once"
@@ -124,9 +124,9 @@ string(FIND "${package_readme}" "One call at a time" at)
 if(NOT at EQUAL -1)
   message(FATAL_ERROR "the package README still limits hosts to one call at a time")
 endif()
-file(READ ${SOURCE_DIR}/README.md main_readme)
+file(READ ${SOURCE_DIR}/docs/integrating.md main_readme)
 expect_in("${main_readme}" "Calls may come from any of the\nhost's threads, several at once"
-  "the main README's threading")
+  "docs/integrating.md's threading")
 # The notices carry the licence of every library linked into the images.
 file(READ ${prefix}/THIRD_PARTY_NOTICES.txt notices)
 set(libraries TinyXML CLI11 "JSON for Modern C++")

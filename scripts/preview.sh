@@ -6,7 +6,7 @@
 # does, or with QLRES the locale folders of that resource folder.
 # Output in build/preview/: boxes/<locale>-<key>.png, one per box, and
 # contact-sheet.png (every box, labelled with its locale and key; the
-# README shows a copy, docs/preview.png).
+# docs/translating.md shows a copy, docs/preview.png).
 # Exits non-zero when a box does not appear, does not show the dictionary's
 # text, or its picture is missing, blank or shows squares instead of glyphs.
 set -euo pipefail

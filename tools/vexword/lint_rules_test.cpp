@@ -1,5 +1,5 @@
 // The rule ids are what CI jobs select findings by, so each is unique and
-// well-formed, and the README lists every one as the code has it.
+// well-formed, and docs/dictionary-files.md lists every one as the code has it.
 #include "tools/vexword/lint_rules.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ struct DocumentedRule {
 
 constexpr const char* kTableHeader = "| Rule | Severity | Meaning |";
 
-// The rows of the README's table of rules by id: the lines that follow its
+// The rows of docs/dictionary-files.md's table of rules by id: the lines that follow its
 // header and separator up to the first line that is no table row.
 std::map<std::string, DocumentedRule> DocumentedRules(const std::string& readme,
                                                       std::string& problems) {
@@ -68,8 +68,8 @@ TEST(LintRulesTest, IdsAreUniqueKebabCaseWithOneLineDescriptions) {
 }
 
 TEST(LintRulesTest, TheReadmeListsEveryRuleAsTheCodeHasIt) {
-  const std::string readme =
-      platform::testing::ScratchFolder::read_file(std::string(QARN_SOURCE_DIR) + "/README.md");
+  const std::string readme = platform::testing::ScratchFolder::read_file(
+      std::string(QARN_SOURCE_DIR) + "/docs/dictionary-files.md");
   std::string problems;
   const std::map<std::string, DocumentedRule> documented = DocumentedRules(readme, problems);
   EXPECT_EQ(problems, "");
@@ -79,7 +79,7 @@ TEST(LintRulesTest, TheReadmeListsEveryRuleAsTheCodeHasIt) {
     code_ids.insert(rule.id);
     const auto it = documented.find(rule.id);
     if (it == documented.end()) {
-      ADD_FAILURE() << rule.id << " is not in the README's table of rules";
+      ADD_FAILURE() << rule.id << " is not in the table of rules of docs/dictionary-files.md";
       continue;
     }
     SCOPED_TRACE(rule.id);
@@ -88,7 +88,8 @@ TEST(LintRulesTest, TheReadmeListsEveryRuleAsTheCodeHasIt) {
     EXPECT_EQ(it->second.meaning, rule.description);
   }
   for (const auto& [id, rule] : documented) {
-    EXPECT_EQ(code_ids.count(id), 1u) << id << " is in the README but no rule of the code";
+    EXPECT_EQ(code_ids.count(id), 1u)
+        << id << " is in docs/dictionary-files.md but no rule of the code";
   }
 }
 
