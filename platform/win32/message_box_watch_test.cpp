@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/message_box.h"
+#include "platform/message_box_capture_test_util.h"
 #include "platform/owner_window.h"
 
 namespace {
@@ -65,12 +66,11 @@ TEST(MessageBoxWatchTest, EveryBoxIsReadAndDismissedActivatedOrNot) {
                         Case{"owned, never activated", true, true}}) {
     SCOPED_TRACE(c.name);
     std::vector<platform::ShownMessageBox> shown;
-    Stalls stalls;
     const platform::OwnerWindow owner;
     {
       const platform::MessageBoxWatch watch(
           milliseconds(0), [&](const platform::ShownMessageBox& box) { shown.push_back(box); },
-          stalls.guard(milliseconds(20000)));
+          platform::testing::end_test_on_stalled_box());
       ASSERT_TRUE(watch.active());
       std::unique_ptr<RefusedActivation> refused;
       if (c.refuse_activation) {
@@ -83,7 +83,6 @@ TEST(MessageBoxWatchTest, EveryBoxIsReadAndDismissedActivatedOrNot) {
     EXPECT_EQ(shown[0].caption, "Caption \xc3\xa9");
     EXPECT_EQ(shown[0].text, "Text \xe4\xb8\x80");
     EXPECT_EQ(shown[0].has_owner, c.owned);
-    EXPECT_EQ(stalls.count(), 0u);
   }
 }
 
