@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -119,6 +120,22 @@ TEST(MessageBoxWatchTest, BoxClosedInTimeIsNotReportedAsStalled) {
   }
   std::this_thread::sleep_for(milliseconds(600));
   EXPECT_EQ(stalls.count(), 0u);
+}
+
+// A test whose box stays open ends at the guard's limit, naming itself and
+// the box, instead of waiting for the runner's time limit.
+TEST(MessageBoxWatchDeathTest, StalledBoxEndsTheTestNamingIt) {
+  EXPECT_EXIT(
+      {
+        const platform::MessageBoxWatch watch(
+            milliseconds(20000), nullptr,
+            platform::testing::end_test_on_stalled_box(milliseconds(300)));
+        platform::message_box(nullptr, u"Stuck", u"Never dismissed in time");
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(1),
+      "MessageBoxWatchDeathTest.StalledBoxEndsTheTestNamingIt: a message box stayed open over "
+      "300 ms .caption \"Stuck\", text \"Never dismissed in time\".");
 }
 
 }  // namespace
