@@ -16,6 +16,7 @@
 
 #include "dictionary/text_fixture_test_util.h"
 #include "launcher/host_test_util.h"
+#include "platform/message_box_capture_test_util.h"
 #include "platform/message_box_watch.h"
 #include "platform/scratch_folder_test_util.h"
 
@@ -123,12 +124,13 @@ TEST_F(ConcurrentCallsTest, MissingInstallationEachThreadGetsItsOwnBox) {
       {"fr_FR", "MorventID", ""},
       {"zz_ZZ", "Subsequent_Launch", ""},  // no dictionary: built-in text
   };
+  const platform::MessageBoxWatch::Stall stall = platform::testing::end_test_on_stalled_box();
   for (Case& c : cases) {
     std::vector<platform::ShownMessageBox> shown;
     {
       const platform::MessageBoxWatch watch(
           std::chrono::milliseconds(0),
-          [&](const platform::ShownMessageBox& box) { shown.push_back(box); });
+          [&](const platform::ShownMessageBox& box) { shown.push_back(box); }, stall);
       ASSERT_EQ(
           launcher.call({{"AppRunningLocale", c.locale}, {"--appLocale=", c.locale}}, c.workflow),
           MORVENT_QARN_NOT_INSTALLED);
@@ -143,7 +145,7 @@ TEST_F(ConcurrentCallsTest, MissingInstallationEachThreadGetsItsOwnBox) {
     std::vector<platform::ShownMessageBox> shown;
     const platform::MessageBoxWatch watch(
         std::chrono::milliseconds(0),
-        [&](const platform::ShownMessageBox& box) { shown.push_back(box); });
+        [&](const platform::ShownMessageBox& box) { shown.push_back(box); }, stall);
     if (!watch.active()) return "no watch";
     const Case& c = cases[static_cast<std::size_t>(thread + call) % cases.size()];
     const std::string caption = "Thread " + std::to_string(thread);

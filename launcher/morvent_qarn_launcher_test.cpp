@@ -17,7 +17,7 @@
 #include "launcher/companion_scene_test_util.h"
 #include "launcher/test_locale_test_util.h"
 #include "platform/library.h"
-#include "platform/message_box_capture.h"
+#include "platform/message_box_capture_test_util.h"
 #include "platform/owner_window.h"
 #include "platform/paths.h"
 #include "platform/process.h"

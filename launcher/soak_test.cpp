@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "launcher/host_test_util.h"
+#include "platform/message_box_capture_test_util.h"
 #include "platform/message_box_watch.h"
 #include "platform/process_census.h"
 
@@ -137,13 +138,15 @@ TEST_F(SoakTest, Updater) {
 TEST_F(SoakTest, MissingInstallationWithTheBoxDismissed) {
   int shown = 0;
   std::vector<std::string> texts;
-  const platform::MessageBoxWatch watch(std::chrono::milliseconds(0),
-                                        [&](const platform::ShownMessageBox& box) {
-                                          ++shown;
-                                          if (texts.empty() || texts.back() != box.text) {
-                                            texts.push_back(box.text);
-                                          }
-                                        });
+  const platform::MessageBoxWatch watch(
+      std::chrono::milliseconds(0),
+      [&](const platform::ShownMessageBox& box) {
+        ++shown;
+        if (texts.empty() || texts.back() != box.text) {
+          texts.push_back(box.text);
+        }
+      },
+      platform::testing::end_test_on_stalled_box());
   ASSERT_TRUE(watch.active());
   // The shipped en_US dictionary gives the text: the engine loads it each call.
   soak([&](int call) {

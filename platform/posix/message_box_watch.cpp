@@ -1,5 +1,6 @@
 // The POSIX stand-in's boxes return at once; the watch points the stand-in's
 // log (QARN_MESSAGE_LOG) at a private file and reports what it finds there.
+// A box that never blocks never stalls.
 #include "platform/message_box_watch.h"
 
 #include <unistd.h>
@@ -19,7 +20,7 @@ struct MessageBoxWatch::State {
   Callback on_shown;
 };
 
-MessageBoxWatch::MessageBoxWatch(std::chrono::milliseconds, Callback on_shown)
+MessageBoxWatch::MessageBoxWatch(std::chrono::milliseconds, Callback on_shown, Stall)
     : state_(std::make_unique<State>()) {
   state_->on_shown = std::move(on_shown);
   if (const char* old = std::getenv("QARN_MESSAGE_LOG")) {
