@@ -219,15 +219,17 @@ if(CROSS)
     message(FATAL_ERROR "osslsigncode verify accepts the unsigned ${BUILD_DIR}/bin/${LIBRARY_FILE}")
   endif()
   foreach(b IN LISTS binaries)
+    set(noted "")
     if(b MATCHES "^${RUNTIME_DIR}/")
       set(kind library)
     else()
       set(kind tool)
+      set(noted "-DNOTED_RULES=${TOOL_NOTED_RULES}")
     endif()
     run(${CMAKE_COMMAND} -DFILE=${prefix}/${b} -DKIND=${kind} -DOBJDUMP=${OBJDUMP}
       -DREADOBJ=${READOBJ} -DPDBUTIL=${PDBUTIL} -DSYMBOLIZER=${SYMBOLIZER} -DOBJCOPY=${LLVM_OBJCOPY}
       -DWINDOWS_GRADE=${WINDOWS_GRADE} -DPDB_DIR=${prefix}/symbols -DOSSLSIGNCODE=${OSSLSIGNCODE}
-      -DWHOLE_IMAGE_GUARDED=${WHOLE_IMAGE_GUARDED} -DPYTHON=${PYTHON}
+      -DWHOLE_IMAGE_GUARDED=${WHOLE_IMAGE_GUARDED} ${noted} -DPYTHON=${PYTHON}
       "-DFORBIDDEN_PATHS=${SOURCE_DIR}|${BUILD_DIR}"
       -P ${SOURCE_DIR}/packaging/check_pe.cmake)
     message(STATUS "${run_output}")

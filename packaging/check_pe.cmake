@@ -45,7 +45,8 @@
 #   [-DSYMBOLS=ON] [-DFORBIDDEN_PATHS=a|b] [-DOSSLSIGNCODE=...: the PE checksum
 #   is right] [-DWINDOWS_GRADE=ON -DPDB_DIR=...
 #   -DPDBUTIL=... -DSYMBOLIZER=... -DOBJCOPY=llvm-objcopy
-#   [-DWHOLE_IMAGE_GUARDED=ON] [-DPYTHON=python3]]
+#   [-DWHOLE_IMAGE_GUARDED=ON [-DNOTED_RULES=rule|rule: reported as notes]]
+#   [-DPYTHON=python3]]
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/pe_checksum.cmake)
 
@@ -68,6 +69,7 @@ if(WINDOWS_GRADE)
   endforeach()
 endif()
 string(REPLACE "|" ";" FORBIDDEN_PATHS "${FORBIDDEN_PATHS}")
+string(REPLACE "|" ";" NOTED_RULES "${NOTED_RULES}")
 if(DEFINED ENV{TMPDIR})
   set(TEMP_DIR $ENV{TMPDIR})
 else()
@@ -356,7 +358,8 @@ if(WINDOWS_GRADE)
   foreach(finding IN LISTS findings)
     string(REGEX MATCH "^([a-z]+)\t(.*)$" _ "${finding}")
     set(text "${CMAKE_MATCH_2}")
-    if(CMAKE_MATCH_1 STREQUAL "eh" OR WHOLE_IMAGE_GUARDED)
+    if(CMAKE_MATCH_1 STREQUAL "eh" OR (WHOLE_IMAGE_GUARDED AND NOT CMAKE_MATCH_1 IN_LIST
+                                        NOTED_RULES))
       string(APPEND problems "  ${text}\n")  # not problem(): names hold backslashes
     else()
       string(APPEND notes "\n  note: ${text}")

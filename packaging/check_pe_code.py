@@ -11,7 +11,7 @@ an image that keeps every rule:
   unguarded every indirect call and jump goes through the guard check or
             dispatch, is checked by it, goes through the read-only import
             address table, or is a bounded jump table (in read-only data or
-            in the code);
+            in the code); the unwinder's jump to a landing pad aside;
   writable  no call or jump goes through a pointer in a writable section
             (as its memory operand, or loaded into the register it calls);
   eh        exception data (.eh_frame, .gcc_except_table, .pdata, .xdata) is
@@ -20,8 +20,9 @@ an image that keeps every rule:
   path      no PDB module is named by an absolute path of the build machine
             (a Unix path: the linker maps our own objects below a neutral
             Windows root or leaves them relative);
-  compiland every PDB module holds a compiland record (resource objects and
-            the linker's import thunks, which no compiler made, aside).
+  compiland every PDB module holds a compiland record (resource objects,
+            the linker's import thunks and assembled objects, which no
+            compiler made and which carry no CodeView, aside).
 
 Usage: check_pe_code.py IMAGE OBJDUMP [PDBUTIL PDB]
 """
@@ -38,6 +39,10 @@ SCN_WRITE = 0x80000000
 EXCEPTION_SECTIONS = ('.eh_fram', '.eh_frame', '.gcc_exc', '.gcc_except_table', '.pdata',
                       '.xdata')
 SHOWN = 6  # examples named per finding
+# Objects made from assembly, which carry no CodeView: CMake names them
+# x.S.obj (compiler-rt's builtins, libunwind's register code); mingw-w64's
+# ceilf is the one assembled object of its CRT that the images link.
+ASSEMBLED = re.compile(r'\.S\.obj$|_a-ceilf\.o$')
 
 
 class Image:
@@ -617,6 +622,14 @@ def jump_table_slots(image, tables, slots):
     return entries
 
 
+def name_at(rva, names):
+    """The public symbol at or before `rva`, or ''."""
+    if not names:
+        return ''
+    i = bisect.bisect_right(names[0], rva) - 1
+    return names[1][i] if i >= 0 else ''
+
+
 def named(addresses, names, base):
     """Addresses (RVAs) as text, each with the public symbol at or before it."""
     shown = []
@@ -676,8 +689,14 @@ def image_rules(image, objdump, names):
     if missing:
         findings.append(('table', '%d stored function addresses are not in GuardCFFunctionTable: %s'
                          % (len(missing), named(missing, names, base))))
-    if reader.unguarded:
-        places = {a for a, _ in reader.unguarded}
+    # The unwinder's resume: having restored the registers of the frame that
+    # catches, it jumps to the landing pad, a target it read from the image's
+    # read-only unwind data. Assembled code, so no compiler could guard it; it
+    # is the one indirect jump allowed so (as Windows' own unwinder's is).
+    resume = re.compile(r'_+libunwind_Registers_\w+_jumpto$')
+    unguarded = {a for a, _ in reader.unguarded if not resume.match(name_at(a, names))}
+    if unguarded:
+        places = unguarded
         findings.append(('unguarded', '%d indirect calls and jumps are neither guarded nor through '
                          'the import table: %s' % (len(places), named(places, names, base))))
     if reader.writable:
@@ -716,6 +735,8 @@ def pdb_rules(pdbutil, pdb):
         name = re.match(r'Mod \d+ \| `([^`]*)`', block).group(1)
         if re.search(r'\.(res|res files|dll)$', name.lower()):
             continue  # compiled resources, the linker's import thunks: no compiler
+        if 'Module stream not present' in block and ASSEMBLED.search(name):
+            continue  # assembled objects: the assembler writes no CodeView at all
         if not re.search(r'\| S_COMPILE[23]? ', block):
             without.append(name)
     if without:

@@ -115,6 +115,17 @@ mkdir -p "$work/headers" "$work/crt" "$work/builtins" "$work/runtimes"
   --host="$triple" --prefix="$dest" --with-default-msvcrt=msvcrt \
   --with-default-win32-winnt=$winnt)
 step "installing the headers" make -C "$work/headers" install
+# msvcrt.dll has no __acrt_iob_func: the CRT defines it, and a pointer to it
+# in writable data that the headers' dllimport declaration sends every use of
+# stdin, stdout and stderr through, a call Control Flow Guard cannot check.
+# Declared as the plain function it is, the calls go to it directly.
+step "declaring __acrt_iob_func as a plain function" sed -i \
+  's/^_CRTIMP FILE \*__cdecl __acrt_iob_func(unsigned index);/FILE *__cdecl __acrt_iob_func(unsigned index);/' \
+  "$dest/include/stdio.h" "$dest/include/wchar.h"
+grep -q '^FILE \*__cdecl __acrt_iob_func' "$dest/include/stdio.h" || {
+  echo "build-windows-runtime: stdio.h no longer declares __acrt_iob_func as expected" >&2
+  exit 1
+}
 
 (cd "$work/crt" && step "configuring the CRT" "$mingw_src/mingw-w64-crt/configure" \
   --host="$triple" --prefix="$dest" $crt_lib $crt_nolib --with-default-msvcrt=msvcrt-os \
