@@ -103,12 +103,14 @@ maps="-ffile-prefix-map=$dest=windows-runtime -ffile-prefix-map=$work=windows-ru
 flags="--target=$triple --sysroot=$dest -O2 -g -gcodeview -gno-codeview-command-line
   -Xclang -gsrc-hash=sha256 -D_LIBCPP_HAS_NO_PRAGMA_SYSTEM_HEADER -mguard=cf -fstack-protector-strong
   -ffunction-sections -fdata-sections -D_WIN32_WINNT=$winnt $maps"
-flags=$(echo $flags)
+# One line, single spaces: the flags go into CFLAGS and CMake variables.
+one_line() { tr -s '[:space:]' ' ' <<<"$1" | sed 's/ $//'; }
+flags=$(one_line "$flags")
 cc="clang-$llvm_version"
 cxx="clang++-$llvm_version"
-tools=(AR=llvm-ar-$llvm_version RANLIB=llvm-ranlib-$llvm_version
-  DLLTOOL=llvm-dlltool-$llvm_version NM=llvm-nm-$llvm_version
-  STRIP=llvm-strip-$llvm_version OBJDUMP=llvm-objdump-$llvm_version)
+tools=("AR=llvm-ar-$llvm_version" "RANLIB=llvm-ranlib-$llvm_version"
+  "DLLTOOL=llvm-dlltool-$llvm_version" "NM=llvm-nm-$llvm_version"
+  "STRIP=llvm-strip-$llvm_version" "OBJDUMP=llvm-objdump-$llvm_version")
 
 mkdir -p "$work/headers" "$work/crt" "$work/builtins" "$work/runtimes"
 (cd "$work/headers" && step "configuring the headers" "$mingw_src/mingw-w64-headers/configure" \
@@ -139,7 +141,7 @@ grep -q '^FILE \*__cdecl __acrt_iob_func' "$dest/include/stdio.h" || {
 mkdir -p "$work/crt/$crt_dir"
 start_flags="${flags//-ffunction-sections/} -fno-stack-protector"
 step "building the start-up code" make -C "$work/crt" CFLAGS="$start_flags" \
-  $crt_dir/crt1.o $crt_dir/crt1u.o $crt_dir/dllcrt1.o
+  "$crt_dir/crt1.o" "$crt_dir/crt1u.o" "$crt_dir/dllcrt1.o"
 step "building the CRT" make -C "$work/crt" -j "$jobs"
 step "installing the CRT" make -C "$work/crt" install
 
@@ -171,7 +173,7 @@ step "building the builtins" cmake --build "$work/builtins" -j "$jobs"
 step "installing the builtins" cmake --install "$work/builtins"
 [ -f "$builtins" ] || { echo "build-windows-runtime: no $builtins" >&2; exit 1; }
 
-link="$(echo $crt_link) $builtins"
+link="$(one_line "$crt_link") $builtins"
 # libc++ passes file sizes through off_t, 32 bits on 32-bit mingw-w64 unless
 # asked for 64: std::filesystem::resize_file to 3 GB would fail there.
 runtimes_flags="$flags -D_FILE_OFFSET_BITS=64"
